@@ -1,0 +1,162 @@
+// The database engine: aliases from the engine's own configuration, sessions with
+// one connection per alias, statements with named parameters, and the engine's
+// messages. It stands on the SQLite C library; nothing above the data layer sees it.
+//
+// Configuration: an INI file, by default $XDG_CONFIG_HOME/ledger-engine/engine.ini
+// (~/.config/ledger-engine/engine.ini), or the file named by the environment
+// variable LEDGER_ENGINE_CONFIG. Each alias is a section:
+//
+//   [Zakaz]
+//   Driver=SQLITE
+//   Database=zakaz.db        ; relative paths are relative to the configuration file
+//
+// Text is UTF-8 in the database file. LIKE folds case for Cyrillic as for Latin
+// letters, and text compares in Russian reading order (case-insensitive, Ё beside Е)
+// through the connection's NOCASE collation; the file stays usable by the sqlite3 tool.
+#pragma once
+
+#include "rtl/SysUtils.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+struct Alias {
+    QString name;
+    QString driver;        // "SQLITE"
+    QString databasePath;  // absolute
+};
+
+// The engine's configuration file.
+class Configuration {
+public:
+    static QString path();  // LEDGER_ENGINE_CONFIG, else the default location
+    static std::optional<Alias> findAlias(const QString &name);  // case-insensitive
+    // Adds or replaces an alias; the database path is stored as given.
+    static void writeAlias(const QString &name, const QString &databasePath);
+};
+
+struct ColumnInfo {
+    QString name;
+    QString declaredType;  // as declared in the table ("INTEGER", "TEXT", "REAL", ...)
+    bool primaryKey = false;
+};
+
+class Connection {
+public:
+    ~Connection();
+    sqlite3 *handle() const { return m_db; }
+    QString alias() const { return m_alias; }
+    QString databasePath() const { return m_path; }
+
+    bool tableExists(const QString &table);
+    std::vector<ColumnInfo> columns(const QString &table);  // raises when the table is missing
+    // True when the table's primary key or one of its indexes starts with `column`.
+    bool hasIndexLedBy(const QString &table, const QString &column);
+    // The name of the table's INTEGER PRIMARY KEY column (its rowid alias), if any.
+    QString rowidColumn(const QString &table);
+    // Takes the database for this connection alone until the connection closes: any
+    // other program opening it is refused. Raises the engine's "locked" message when
+    // another program already holds it.
+    void acquireExclusive(const QString &table);
+    bool exclusive() const { return m_exclusive; }
+
+    // Runs a statement that returns no rows (INSERT, UPDATE, DELETE); returns rows changed.
+    int execute(const QString &sql, const std::vector<QVariant> &positional = {});
+    qint64 lastInsertRowid() const;
+
+private:
+    friend class Session;
+    Connection(const QString &alias, const QString &path);
+    sqlite3 *m_db = nullptr;
+    QString m_alias;
+    QString m_path;
+    bool m_exclusive = false;
+};
+
+// A session keeps one connection per alias, shared by every dataset naming it.
+class Session {
+public:
+    static Session &named(const QString &name);  // "Default" is always there
+    std::shared_ptr<Connection> connection(const QString &alias);  // opens on first use
+    // Closes every connection (end of the run; tests between cases).
+    void closeAll();
+    static void closeAllSessions();
+
+private:
+    std::vector<std::shared_ptr<Connection>> m_connections;
+};
+
+enum class ColumnType { Null, Integer, Float, Text, Blob };
+
+// A prepared statement. Errors raise EDBEngineError with the engine's message.
+class Statement {
+public:
+    Statement(std::shared_ptr<Connection> connection, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Named parameters as written in the text (":Name"), in order of appearance.
+    QStringList parameterNames() const;
+    void bind(const QString &name, const QVariant &value);
+    void bind(int index, const QVariant &value);  // 1-based, positional
+    // Steps to the next row: true while there is one.
+    bool step();
+    void reset();  // back before the first row, bindings kept
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    // Table and column a result column comes from (empty for expressions).
+    QString originTable(int column) const;
+    QString originColumn(int column) const;
+    QString declaredType(int column) const;
+    ColumnType columnType(int column) const;  // of the current row's value
+    QVariant value(int column) const;         // invalid QVariant for NULL
+    bool isNull(int column) const;
+    qint64 int64Value(int column) const;
+    double doubleValue(int column) const;
+    QString textValue(int column) const;
+
+    sqlite3_stmt *handle() const { return m_stmt; }
+    Connection &connection() const { return *m_connection; }
+
+private:
+    std::shared_ptr<Connection> m_connection;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// The engine's messages, in one place.
+namespace messages {
+QString aliasNotFound(const QString &alias);          // "Unknown database: Zakaz"-style text
+QString databaseMissing(const QString &path);
+QString tableNotFound(const QString &table);
+QString tableLocked(const QString &table);
+QString columnNotFound(const QString &column);
+QString statementRejected(const QString &detail);
+QString readOnlyDatabase();
+QString diskFull();
+QString damagedDatabase(const QString &path);
+}  // namespace messages
+
+// Raises EDBEngineError for a SQLite result code on this connection.
+[[noreturn]] void raiseEngineError(sqlite3 *db, int resultCode, const QString &context = {});
+
+// Creates the alias (when missing) and the database with the stock table "zakaz"
+// (when missing): "№" INTEGER PRIMARY KEY AUTOINCREMENT, "Name" TEXT, "Vsego" INTEGER,
+// "prodali" INTEGER, "Cena" REAL, "Ostalos" INTEGER. Never empties or restructures an
+// existing table. Used by the administration command and by test fixtures.
+void createStockDatabase(const QString &alias, const QString &databasePath);
+
+// Registers the engine's LIKE and NOCASE collation on a raw SQLite handle (the
+// engine does this on every connection; benchmarks use it for the raw baseline).
+void registerTextFunctions(sqlite3 *db);
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+// Components and the contract between them and the stored-layout reader.
+//
+// A window's layout is a text file beside its unit (compiled in as a resource):
+//
+//   object Form2: TForm2
+//     Caption = "Поиск"
+//     Font.Height = -11
+//     BorderIcons = [biSystemMenu, biMinimize]
+//     object Edit1: TEdit
+//       Left = 0
+//       OnKeyPress = Edit1KeyPress
+//     end
+//     object Query1: TQuery
+//       SQL.Strings = ("select *" "from zakaz")
+//     end
+//     object DBGrid1: TDBGrid
+//       DataSource = Form1.DataSource1
+//       Columns = <
+//         item
+//           FieldName = "Cena"
+//         end>
+//     end
+//   end
+//
+// The reader creates each component by class name with the window as owner (and
+// the enclosing control as parent), assigns it to the member the window class
+// registered under that name, and hands every property to the component's
+// SetStoredProperty. Event properties name handlers the window registered;
+// references to components of windows not yet created stay pending until the
+// window is created. Loaded() runs on every component once the whole layout is in.
+#pragma once
+
+#include "rtl/Classes.h"
+#include "rtl/SysUtils.h"
+
+#include <QVariant>
+#include <any>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TComponent;
+
+// One stored value: an integer, a float, a string, an identifier (true, alClient,
+// a handler or a component name, "Form1.DataSource1"), a set ([a, b]), a list
+// of values (("a" "b")), or a collection (<item ... end>) of property lists.
+struct LayoutValue {
+    enum Kind { Integer, Float, String, Identifier, Set, List, Collection };
+    Kind kind = Integer;
+    qint64 integer = 0;
+    double number = 0;
+    QString text;                 // String and Identifier
+    std::vector<LayoutValue> items;  // Set and List
+    struct Property { QString name; LayoutValue value; int line = 0; };
+    std::vector<std::vector<Property>> collection;  // Collection: one property list per item
+    int line = 0;  // where it stands in its file
+
+    int toInt() const;          // Integer (Float truncated) or raises
+    double toDouble() const;
+    bool toBool() const;        // Identifier true/false
+    QString toString() const;   // String or Identifier
+    QStringList toStringList() const;  // List of strings, or Set of identifiers
+};
+
+// What the reader offers a component while its properties are set.
+class LayoutContext {
+public:
+    virtual ~LayoutContext() = default;
+    // The handler the window class registered under `name`, as the given event type.
+    // Raises a layout error naming the file and line when it is absent or of another type.
+    template <class Event> Event handler(const LayoutValue &value) {
+        std::any found = findHandler(value);
+        if (auto *event = std::any_cast<Event>(&found))
+            return *event;
+        raiseError(value, "handler '" + value.text + "' has the wrong signature");
+    }
+    // Calls `bind` with the component named by `value` ("DataSource1" on this window,
+    // "Form1.DataSource1" on another) now, or once that window or module exists.
+    virtual void bindReference(const LayoutValue &value, std::function<void(TComponent *)> bind) = 0;
+    [[noreturn]] virtual void raiseError(const LayoutValue &value, const QString &message) = 0;
+    virtual QString fileName() const = 0;
+
+protected:
+    virtual std::any findHandler(const LayoutValue &value) = 0;
+};
+
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent *Owner);
+    ~TComponent() override;  // frees the owned components, last created first
+    TComponent(const TComponent &) = delete;
+    TComponent &operator=(const TComponent &) = delete;
+
+    String Name() const { return m_name; }
+    void SetName(const String &name) { m_name = name; }
+    TComponent *Owner() const { return m_owner; }
+    int ComponentCount() const { return int(m_components.size()); }
+    TComponent *Components(int index) const { return m_components.at(index); }
+    TComponent *FindComponent(const String &name) const;
+    bool Destroying() const { return m_destroying; }
+
+    // ---- stored layout ----
+    // Returns false for a property this class does not know; the reader then reports it.
+    virtual bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context);
+    // Runs once the whole layout of the owning window has been read.
+    virtual void Loaded() {}
+    // Called when a child object of the layout (object ... end) is placed inside this one.
+    virtual void InsertStoredChild(TComponent *child);
+
+private:
+    void insertComponent(TComponent *component);
+    void removeComponent(TComponent *component);
+    String m_name;
+    TComponent *m_owner = nullptr;
+    std::vector<TComponent *> m_components;
+    bool m_destroying = false;
+};
+
+// Creates components by class name for the layout reader.
+class ComponentRegistry {
+public:
+    using Factory = std::function<TComponent *(TComponent *owner)>;
+    static void registerClass(const QString &className, Factory factory);
+    static TComponent *create(const QString &className, TComponent *owner);  // nullptr if unknown
+    static bool knows(const QString &className);
+};
+
+// Each layer registers its classes in one function (RegisterDataClasses,
+// RegisterControlsClasses, RegisterDBControlsClasses, RegisterReportClasses);
+// RegisterPlatformClasses() in platform/PlatformClasses.h calls them all.
+template <class Class> void RegisterComponentClass(const QString &className) {
+    ComponentRegistry::registerClass(className, [](TComponent *owner) -> TComponent * { return new Class(owner); });
+}

@@ -1,0 +1,44 @@
+// Message boxes and modal loops. Every box and every modal loop of the program
+// goes through here, so a test can answer a box or act inside a modal window
+// without sleeping.
+#pragma once
+
+#include "rtl/System.h"
+
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+class TForm;
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+
+struct MessageBoxRequest {
+    String caption;
+    String text;
+    MessageIcon icon = MessageIcon::None;
+    QStringList buttons;     // in display order, e.g. {"OK", "Cancel"}
+    int defaultButton = 0;   // index into buttons
+};
+
+// Shows a box and returns the index of the button chosen (the default button's
+// index when the box is closed without a choice... Esc gives the last button).
+int ShowMessageBox(const MessageBoxRequest &request);
+// "Delete record?" in a box titled "Confirm" with OK (default) and Cancel: true on OK.
+bool ConfirmDelete();
+
+// Runs a Qt dialog modally (printer set-up, file dialogs, progress windows) and
+// returns its result code.
+int ExecDialog(QDialog &dialog);
+
+namespace testing_hooks {
+// When set, boxes are answered by the handler instead of being shown.
+using MessageBoxHandler = std::function<int(const MessageBoxRequest &)>;
+void SetMessageBoxHandler(MessageBoxHandler handler);
+// When set, called once inside each modal loop of a window (ShowModal) after it is shown.
+using ModalFormHandler = std::function<void(TForm *)>;
+void SetModalFormHandler(ModalFormHandler handler);
+// When set, called instead of QDialog::exec; returns the dialog's result.
+using DialogHandler = std::function<int(QDialog &)>;
+void SetDialogHandler(DialogHandler handler);
+}  // namespace testing_hooks
