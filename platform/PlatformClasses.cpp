@@ -1,5 +1,7 @@
 #include "PlatformClasses.h"
 
+#include <initializer_list>
+
 // Each layer defines its registration function; a layer left out of a build
 // (a partial test build) simply registers nothing.
 __attribute__((weak)) void RegisterDataClasses();

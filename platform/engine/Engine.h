@@ -86,6 +86,8 @@ class Session {
 public:
     static Session &named(const QString &name);  // "Default" is always there
     std::shared_ptr<Connection> connection(const QString &alias);  // opens on first use
+    // The connection already open for the alias, or nullptr; opens nothing.
+    std::shared_ptr<Connection> openConnection(const QString &alias) const;
     // Closes every connection (end of the run; tests between cases).
     void closeAll();
     static void closeAllSessions();
@@ -144,6 +146,10 @@ QString statementRejected(const QString &detail);
 QString readOnlyDatabase();
 QString diskFull();
 QString damagedDatabase(const QString &path);
+QString parameterNotFound(const QString &name);
+QString driverNotSupported(const QString &alias, const QString &driver);
+QString cannotOpenDatabase(const QString &path, const QString &detail);
+QString configurationNotWritable(const QString &path, const QString &detail);
 }  // namespace messages
 
 // Raises EDBEngineError for a SQLite result code on this connection.

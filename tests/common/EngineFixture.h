@@ -27,7 +27,8 @@ public:
     QString configPath() const;
     QString databasePath() const;
 
-    // Direct access to the database file, bypassing the engine (own connection).
+    // Direct access to the database file (its own connection, or the program's
+    // session connection while that one is open, since it may hold the file exclusively).
     void insertRows(const std::vector<StockRow> &rows);
     void insertGeneratedRows(int count);  // "Деталь 000001" ... with quantities
     void exec(const QString &sql);

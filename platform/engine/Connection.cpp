@@ -1,0 +1,223 @@
+// One open database file. Invariant: m_db is open for the object's whole life,
+// with the engine's text functions registered and durable write settings.
+#include "Engine.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+// Short wait for another program's brief read or write; a held exclusive lock
+// is reported as locked right after it.
+constexpr int kBusyTimeoutMs = 100;
+
+QString quoted(const QString &identifier)
+{
+    QString text = identifier;
+    text.replace(u'"', QLatin1String("\"\""));
+    return u'"' + text + u'"';
+}
+
+void runPragma(sqlite3 *db, const char *sql)
+{
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    // A locked file is not an error at open time: statements report it later.
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+        raiseEngineError(db, rc);
+}
+
+}  // namespace
+
+Connection::Connection(const QString &alias, const QString &path) : m_alias(alias), m_path(path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        throw EDBEngineError(messages::databaseMissing(path));
+    // A file marked read-only is opened read-only even for a superuser, so writes
+    // are refused with the engine's message rather than silently done.
+    const bool writable = info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString detail = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw EDBEngineError(messages::cannotOpenDatabase(path, detail));
+    }
+    try {
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        registerTextFunctions(m_db);
+        runPragma(m_db, "PRAGMA synchronous=FULL");
+        if (writable)
+            runPragma(m_db, "PRAGMA journal_mode=DELETE");
+        // Reading the schema finds a damaged file or one that is no database at all.
+        runPragma(m_db, "SELECT count(*) FROM sqlite_master");
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+Connection::~Connection()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+namespace {
+
+// A statement on the connection's own handle, for the schema questions below.
+class SchemaQuery {
+public:
+    SchemaQuery(sqlite3 *db, const QString &sql, const QString &table) : m_db(db), m_table(table)
+    {
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            raiseEngineError(db, rc, table);
+    }
+    ~SchemaQuery() { sqlite3_finalize(m_stmt); }
+    SchemaQuery(const SchemaQuery &) = delete;
+    SchemaQuery &operator=(const SchemaQuery &) = delete;
+
+    void bindText(int index, const QString &value)
+    {
+        const QByteArray text = value.toUtf8();
+        sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    bool next()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        raiseEngineError(m_db, rc, m_table);
+    }
+    QString text(int column) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                                 sqlite3_column_bytes(m_stmt, column));
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_table;
+};
+
+}  // namespace
+
+bool Connection::tableExists(const QString &table)
+{
+    SchemaQuery query(m_db,
+                      QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') "
+                                     "AND lower(name) = lower(?1)"),
+                      table);
+    query.bindText(1, table);
+    return query.next();
+}
+
+std::vector<ColumnInfo> Connection::columns(const QString &table)
+{
+    if (!tableExists(table))
+        throw EDBEngineError(messages::tableNotFound(table));
+    std::vector<ColumnInfo> result;
+    SchemaQuery query(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)), table);
+    while (query.next())
+        result.push_back({query.text(1), query.text(2), query.integer(5) > 0});
+    return result;
+}
+
+QString Connection::rowidColumn(const QString &table)
+{
+    QString key;
+    int keyColumns = 0;
+    for (const ColumnInfo &column : columns(table)) {
+        if (!column.primaryKey)
+            continue;
+        ++keyColumns;
+        if (column.declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+            key = column.name;
+    }
+    return keyColumns == 1 ? key : QString();
+}
+
+bool Connection::hasIndexLedBy(const QString &table, const QString &column)
+{
+    // The rowid alias is the table's own order, the best index there is.
+    const QString rowid = rowidColumn(table);
+    if (!rowid.isEmpty() && rowid.compare(column, Qt::CaseInsensitive) == 0)
+        return true;
+    QStringList indexes;
+    {
+        SchemaQuery list(m_db, QStringLiteral("PRAGMA index_list(%1)").arg(quoted(table)), table);
+        while (list.next())
+            indexes.append(list.text(1));
+    }
+    for (const QString &index : indexes) {
+        SchemaQuery info(m_db, QStringLiteral("PRAGMA index_info(%1)").arg(quoted(index)), table);
+        while (info.next()) {
+            if (info.integer(0) == 0 && info.text(2).compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void Connection::acquireExclusive(const QString &table)
+{
+    if (m_exclusive)
+        return;
+    if (!tableExists(table))
+        throw EDBEngineError(messages::tableNotFound(table));
+    // In exclusive locking mode the lock that a write transaction takes is kept
+    // until the connection closes; an empty write transaction is enough to take it.
+    runPragma(m_db, "PRAGMA locking_mode=EXCLUSIVE");
+    int rc = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(m_db, "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
+        if ((rc & 0xff) == SQLITE_READONLY) {
+            // A read-only file cannot take a write lock; a shared read lock held in
+            // exclusive mode still keeps writers away.
+            sqlite3_exec(m_db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+            rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                m_exclusive = true;
+                return;
+            }
+            sqlite3_exec(m_db, "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
+        }
+        raiseEngineError(m_db, rc, table);
+    }
+    m_exclusive = true;
+}
+
+int Connection::execute(const QString &sql, const std::vector<QVariant> &positional)
+{
+    // The statement shares this connection without owning it: the caller owns us.
+    Statement statement(std::shared_ptr<Connection>(std::shared_ptr<Connection>(), this), sql);
+    for (size_t i = 0; i < positional.size(); ++i)
+        statement.bind(int(i) + 1, positional[i]);
+    while (statement.step()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+qint64 Connection::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+// Prepared statements. Parameters are always bound, never spliced into the text.
+#include "Engine.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+QString utf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+}  // namespace
+
+Statement::Statement(std::shared_ptr<Connection> connection, const QString &sql)
+    : m_connection(std::move(connection))
+{
+    sqlite3 *db = m_connection->handle();
+    const QByteArray text = sql.toUtf8();
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, &tail);
+    if (rc != SQLITE_OK)
+        raiseEngineError(db, rc);
+    if (!m_stmt)
+        throw EDBEngineError(messages::statementRejected(QStringLiteral("the statement is empty")));
+    // One statement per text: a second one after a semicolon is refused, not run.
+    for (const char *p = tail; p && *p; ++p) {
+        if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            throw EDBEngineError(messages::statementRejected(QStringLiteral("more than one statement in the text")));
+        }
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+QStringList Statement::parameterNames() const
+{
+    QStringList names;
+    const int count = sqlite3_bind_parameter_count(m_stmt);
+    for (int i = 1; i <= count; ++i) {
+        const QString name = utf8(sqlite3_bind_parameter_name(m_stmt, i));
+        names.append(name.isEmpty() ? QString() : name.mid(1));
+    }
+    return names;
+}
+
+void Statement::bind(const QString &name, const QVariant &value)
+{
+    const int count = sqlite3_bind_parameter_count(m_stmt);
+    bool bound = false;
+    for (int i = 1; i <= count; ++i) {
+        const QString parameter = utf8(sqlite3_bind_parameter_name(m_stmt, i));
+        if (parameter.size() > 1 && parameter.mid(1).compare(name, Qt::CaseInsensitive) == 0) {
+            bind(i, value);
+            bound = true;
+        }
+    }
+    if (!bound)
+        throw EDBEngineError(messages::parameterNotFound(name));
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(m_stmt, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
+                                   SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_text(m_stmt, index, value.toDateTime().toString(Qt::ISODate).toUtf8().constData(), -1,
+                                   SQLITE_TRANSIENT);
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        raiseEngineError(m_connection->handle(), rc);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // Put the statement back so it can run again once the cause is gone.
+    sqlite3_reset(m_stmt);
+    raiseEngineError(m_connection->handle(), rc);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int column) const
+{
+    return utf8(sqlite3_column_name(m_stmt, column));
+}
+
+QString Statement::originTable(int column) const
+{
+    return utf8(sqlite3_column_table_name(m_stmt, column));
+}
+
+QString Statement::originColumn(int column) const
+{
+    return utf8(sqlite3_column_origin_name(m_stmt, column));
+}
+
+QString Statement::declaredType(int column) const
+{
+    return utf8(sqlite3_column_decltype(m_stmt, column));
+}
+
+ColumnType Statement::columnType(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return ColumnType::Integer;
+    case SQLITE_FLOAT:
+        return ColumnType::Float;
+    case SQLITE_TEXT:
+        return ColumnType::Text;
+    case SQLITE_BLOB:
+        return ColumnType::Blob;
+    default:
+        return ColumnType::Null;
+    }
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (columnType(column)) {
+    case ColumnType::Integer:
+        return QVariant(qlonglong(int64Value(column)));
+    case ColumnType::Float:
+        return QVariant(doubleValue(column));
+    case ColumnType::Text:
+        return QVariant(textValue(column));
+    case ColumnType::Blob:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                                   sqlite3_column_bytes(m_stmt, column)));
+    case ColumnType::Null:
+        break;
+    }
+    return {};
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 Statement::int64Value(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double Statement::doubleValue(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QString Statement::textValue(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)) : QString();
+}
+
+}  // namespace engine
