@@ -2,12 +2,12 @@
 
 #include <initializer_list>
 
-// Each layer defines its registration function; a layer left out of a build
-// (a partial test build) simply registers nothing.
-__attribute__((weak)) void RegisterDataClasses();
-__attribute__((weak)) void RegisterControlsClasses();
-__attribute__((weak)) void RegisterDBControlsClasses();
-__attribute__((weak)) void RegisterReportClasses();
+// Each layer defines its registration function. The references are strong on
+// purpose: they pull each layer's registration out of its static library.
+void RegisterDataClasses();
+void RegisterControlsClasses();
+void RegisterDBControlsClasses();
+void RegisterReportClasses();
 
 void RegisterPlatformClasses()
 {
@@ -17,6 +17,5 @@ void RegisterPlatformClasses()
     done = true;
     for (auto registerLayer : {RegisterDataClasses, RegisterControlsClasses, RegisterDBControlsClasses,
                                RegisterReportClasses})
-        if (registerLayer)
-            registerLayer();
+        registerLayer();
 }

@@ -1,4 +1,5 @@
 // Standard controls: label, edit, button, check box, panel, memo.
+// RegisterControlsClasses() registers them (and the timer and menus) for the layout reader.
 #pragma once
 
 #include "forms/Controls.h"
@@ -9,6 +10,10 @@ class QPushButton;
 class QCheckBox;
 class QFrame;
 class QPlainTextEdit;
+class StdEditWidget;
+class StdMemoWidget;
+
+void RegisterControlsClasses();
 
 // Opaque label that sizes itself to its text (AutoSize) and fills its rectangle
 // with its colour before drawing the text.
@@ -31,6 +36,7 @@ private:
     QLabel *m_label;
     bool m_autoSize = true;
     bool m_transparent = false;
+    bool m_wordWrap = false;
 };
 
 // One-line edit. OnKeyPress runs for every typed character (Enter is code 13)
@@ -59,12 +65,15 @@ public:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
 protected:
-    // Hooks for derived edits (the data-aware edit): a key before OnKeyPress has run
-    // and the character before the line edit sees it; return false to drop it.
+    // Hooks for derived edits (the data-aware edit): acceptKey sees each typed
+    // character after OnKeyPress has run and before the line edit does; return false
+    // to drop it. textEdited runs when the user has changed the text.
     virtual bool acceptKey(Char &key);
     virtual void textEdited();
 
 private:
+    friend class StdEditWidget;
+    bool handleTypedKey(Char &key);
     QLineEdit *m_edit;
     bool m_autoSelect = true;
     bool m_modified = false;
@@ -111,16 +120,26 @@ private:
     QCheckBox *m_box;
 };
 
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
 class TPanel : public TWinControl {
 public:
     explicit TPanel(TComponent *Owner);
     String Caption() const { return m_caption; }
     void SetCaption(const String &caption);
+    TBevelCut BevelOuter() const { return m_bevelOuter; }
+    void SetBevelOuter(TBevelCut bevel);
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
+    QRect alignRect() const override;
 
 private:
+    void updateFrame();
     QFrame *m_frame;
     String m_caption;
+    TBevelCut m_bevelOuter = bvRaised;
+    TBevelCut m_bevelInner = bvNone;
+    int m_bevelWidth = 1;
+    int m_borderWidth = 0;
 };
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -139,14 +158,19 @@ public:
     bool ReadOnly() const;
     void SetReadOnly(bool value);
     bool WantReturns() const { return m_wantReturns; }
+    void SetWantReturns(bool value) { m_wantReturns = value; }
     bool WantTabs() const { return m_wantTabs; }
+    void SetWantTabs(bool value);
     QPlainTextEdit *textEdit() const { return m_text; }
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     void Loaded() override;
 
 private:
+    friend class StdMemoWidget;
+    void updateWrapping();
     QPlainTextEdit *m_text;
     TStrings m_lines;
+    bool m_syncing = false;  // Lines and the widget's text are being brought in step
     TScrollStyle m_scrollBars = ssNone;
     bool m_wordWrap = true;
     bool m_wantReturns = true;

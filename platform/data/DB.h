@@ -29,6 +29,7 @@
 class TDataSet;
 class TDataSource;
 class TDataLink;
+class DataCursor;
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 enum TFieldType { ftUnknown, ftString, ftInteger, ftFloat, ftAutoInc };
@@ -105,6 +106,7 @@ private:
     int m_size = 0;
     bool m_readOnly = false;
     TDataSet *m_dataSet = nullptr;
+    friend class TDataSet;
 };
 
 class TIntegerField : public TField {
@@ -156,6 +158,7 @@ public:
 
 private:
     friend class TDataSet;
+    friend class TField;
     std::vector<TField *> m_fields;
 };
 
@@ -230,6 +233,13 @@ public:
 protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     void Loaded() override;
+    // Fields stored inside the dataset's object in the layout join it in order.
+    void InsertStoredChild(TComponent *child) override;
+    // The cursor the dataset reads through, made when it opens; raises when the
+    // rows cannot be reached. The dataset binds its fields to the cursor's columns.
+    virtual std::unique_ptr<DataCursor> openCursor();
+    // Called after the dataset has closed.
+    virtual void afterClose() {}
 
     std::unique_ptr<Impl> m_impl;
     TFields m_fields;
@@ -271,6 +281,7 @@ public:
 
 protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
+    std::unique_ptr<DataCursor> openCursor() override;
 
 private:
     String m_tableName;
@@ -330,8 +341,10 @@ public:
 
 protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
+    std::unique_ptr<DataCursor> openCursor() override;
 
 private:
+    void sqlChanged();
     TStrings m_sql;
     TParams m_params;
     bool m_requestLive = false;
@@ -447,3 +460,6 @@ private:
     String m_fieldName;
     TField *m_field = nullptr;
 };
+
+// Registers the data layer's classes with the stored-layout reader.
+void RegisterDataClasses();

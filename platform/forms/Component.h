@@ -41,6 +41,13 @@
 
 class TComponent;
 
+// A stored value of the wrong kind ("integer expected"); the reader adds the file
+// and line of the value before it reports it.
+class ELayoutError : public Exception {
+public:
+    explicit ELayoutError(const String &message);
+};
+
 // One stored value: an integer, a float, a string, an identifier (true, alClient,
 // a handler or a component name, "Form1.DataSource1"), a set ([a, b]), a list
 // of values (("a" "b")), or a collection (<item ... end>) of property lists.
@@ -51,7 +58,7 @@ struct LayoutValue {
     double number = 0;
     QString text;                 // String and Identifier
     std::vector<LayoutValue> items;  // Set and List
-    struct Property { QString name; LayoutValue value; int line = 0; };
+    struct Property;
     std::vector<std::vector<Property>> collection;  // Collection: one property list per item
     int line = 0;  // where it stands in its file
 
@@ -60,6 +67,12 @@ struct LayoutValue {
     bool toBool() const;        // Identifier true/false
     QString toString() const;   // String or Identifier
     QStringList toStringList() const;  // List of strings, or Set of identifiers
+};
+
+struct LayoutValue::Property {
+    QString name;
+    LayoutValue value;
+    int line = 0;
 };
 
 // What the reader offers a component while its properties are set.
@@ -73,6 +86,7 @@ public:
         if (auto *event = std::any_cast<Event>(&found))
             return *event;
         raiseError(value, "handler '" + value.text + "' has the wrong signature");
+        return Event();
     }
     // Calls `bind` with the component named by `value` ("DataSource1" on this window,
     // "Form1.DataSource1" on another) now, or once that window or module exists.
@@ -98,6 +112,9 @@ public:
     TComponent *Components(int index) const { return m_components.at(index); }
     TComponent *FindComponent(const String &name) const;
     bool Destroying() const { return m_destroying; }
+    // True while the layout reader sets the component's stored properties.
+    bool Loading() const { return m_loading; }
+    void setLoading(bool loading) { m_loading = loading; }
 
     // ---- stored layout ----
     // Returns false for a property this class does not know; the reader then reports it.
@@ -107,6 +124,11 @@ public:
     // Called when a child object of the layout (object ... end) is placed inside this one.
     virtual void InsertStoredChild(TComponent *child);
 
+protected:
+    // Frees the owned components, last created first. Derived destructors call it
+    // first so that the owned components go while the owner is still whole.
+    void DestroyComponents();
+
 private:
     void insertComponent(TComponent *component);
     void removeComponent(TComponent *component);
@@ -114,6 +136,7 @@ private:
     TComponent *m_owner = nullptr;
     std::vector<TComponent *> m_components;
     bool m_destroying = false;
+    bool m_loading = false;
 };
 
 // Creates components by class name for the layout reader.

@@ -6,6 +6,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
 
 class QWidget;
 class TWinControl;
@@ -69,15 +72,29 @@ public:
     void SetCursor(TCursor cursor);
 
     QWidget *widget() const { return m_widget; }
+    // The control that wraps `widget` or the nearest widget above it (platform internals).
+    static TControl *controlFor(const QWidget *widget);
+    bool ParentFont() const { return m_parentFont; }
+    void SetParentFont(bool value);
+    bool ParentColor() const { return m_parentColor; }
+    void SetParentColor(bool value);
 
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
 protected:
     // Subclasses create their widget in the constructor and hand it over here.
     void setWidget(QWidget *widget);
+    // Places the widget at the control's bounds; windows override it for their frame.
+    virtual void boundsChanged();
+    // Records bounds the widget already has (a window resized by the user).
+    void noteBounds(int left, int top, int width, int height);
+    void setVisibleFlag(bool visible) { m_visible = visible; }
+    void applyFont();
+    void applyColor();
 
 private:
-    QWidget *m_widget = nullptr;
+    friend class TWinControl;
+    QPointer<QWidget> m_widget;
     TWinControl *m_parent = nullptr;
     TFont m_font;
     TColor m_color = clBtnFace;
@@ -85,6 +102,8 @@ private:
     TCursor m_cursor = crDefault;
     bool m_visible = true;
     bool m_enabled = true;
+    bool m_parentFont = true;
+    bool m_parentColor = false;
     int m_left = 0, m_top = 0, m_width = 0, m_height = 0;
 };
 
@@ -114,6 +133,19 @@ public:
 
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     void InsertStoredChild(TComponent *child) override;
+    void FontChanged() override;
+    void SetColor(TColor color) override;
+
+    // ---- platform internals ----
+    // Where child controls' widgets go (a window's client area).
+    virtual QWidget *containerWidget() const { return widget(); }
+    // The area aligned children share, inside any border of this control.
+    virtual QRect alignRect() const;
+    // The focusable controls inside this one, in tab order.
+    void collectTabOrder(std::vector<TWinControl *> &out) const;
+
+protected:
+    void boundsChanged() override;
 
 private:
     friend class TControl;
@@ -122,4 +154,5 @@ private:
     std::vector<TControl *> m_controls;
     int m_tabOrder = -1;
     bool m_tabStop = true;
+    bool m_realigning = false;
 };

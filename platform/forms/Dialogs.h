@@ -35,7 +35,8 @@ namespace testing_hooks {
 // When set, boxes are answered by the handler instead of being shown.
 using MessageBoxHandler = std::function<int(const MessageBoxRequest &)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
-// When set, called once inside each modal loop of a window (ShowModal) after it is shown.
+// When set, called once inside each modal loop of a window (ShowModal) after it is
+// shown; a window the handler leaves open is then closed as by its close box (mrCancel).
 using ModalFormHandler = std::function<void(TForm *)>;
 void SetModalFormHandler(ModalFormHandler handler);
 // When set, called instead of QDialog::exec; returns the dialog's result.

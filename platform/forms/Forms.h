@@ -16,6 +16,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "PlatformClasses.h"
 
 #include <QString>
 #include <any>
@@ -23,12 +24,25 @@
 #include <map>
 #include <typeinfo>
 
+class QIcon;
 class QMenuBar;
 class TMainMenu;
+
+// The program's own 32 x 32 icon, shown by the application and every window.
+QIcon ProgramIcon();
 
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+// What a window needs of a menu to show it as its menu bar; the main menu of the
+// controls layer implements it, so this layer does not depend on that one.
+class TMenuBarSource {
+public:
+    virtual ~TMenuBarSource() = default;
+    virtual void attachTo(QMenuBar *bar) = 0;
+    virtual TMainMenu *mainMenu() = 0;
+};
 
 // Members and handlers a window or data module class registers for its layout.
 class LayoutBindings {
@@ -94,7 +108,7 @@ public:
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
     TMainMenu *Menu() const { return m_menu; }
-    void SetMenu(TMainMenu *menu);
+    void SetMenu(TMainMenu *menu);  // defined with TMainMenu, in the controls layer
 
     // Shows the window modally: every other window of the program takes no input
     // until it is closed; returns the modal result (mrCancel when closed).
@@ -115,14 +129,37 @@ public:
 
     void createFromStoredLayout() override;
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
+    void SetVisible(bool visible) override;
+    void Loaded() override;
 
     // ---- platform internals ----
     void noteFocused(TWinControl *control) { m_activeControl = control; }
     QWidget *clientWidget() const;
+    QWidget *containerWidget() const override { return clientWidget(); }
+    QRect alignRect() const override;
+    void attachMenu(TMenuBarSource *source);
+    // Sets Qt's tab chain from the controls' TabOrder.
+    void applyTabOrder();
+    // The first control in tab order that can take the focus, or nullptr.
+    TWinControl *firstFocusable() const;
+    void handleCloseRequest();
+    void windowResized(int width, int height);
+
+protected:
+    void boundsChanged() override;
 
 private:
     class Window;
+    Window *window() const;
+    int menuHeight() const;
+    void applyWindowFlags();
+    void focusOnShow();
     TMainMenu *m_menu = nullptr;
+    TMenuBarSource *m_menuSource = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    String m_caption;
+    bool m_keepClientSize = false;  // the layout gave ClientWidth/ClientHeight
+    TWindowState m_windowState = wsNormal;
     TWinControl *m_activeControl = nullptr;
     TBorderStyle m_borderStyle = bsSizeable;
     int m_borderIcons = biSystemMenu | biMinimize | biMaximize;
@@ -148,10 +185,16 @@ public:
     void Initialize();
     // Creates a window or data module: stores it in `reference` first, then builds it
     // from its stored layout; the first window created becomes the main window.
+    // When creation fails the instance is freed and `reference` is reset to nullptr.
     template <class T> void CreateForm(T *&reference) {
         T *instance = new T(this);
         reference = instance;
-        createFromLayout(instance, instance);
+        try {
+            createFromLayout(instance, instance);
+        } catch (...) {
+            reference = nullptr;
+            throw;
+        }
     }
     // Shows the main window and dispatches messages until Terminate.
     void Run();
@@ -174,6 +217,7 @@ public:
 
     // The windows and data modules in creation order (platform internals).
     const std::vector<TComponent *> &created() const { return m_created; }
+    void forgetCreated(TComponent *component);
 
 private:
     void createFromLayout(TComponent *component, TLayoutRoot *root);
@@ -192,6 +236,11 @@ void InvokeEvent(const std::function<void()> &handler);
 
 // The program's entry: sets up Qt and the platform, runs the main block, and on an
 // error that escapes it shows the "Application Error" box and returns 1.
-int RunProgram(int argc, char **argv, void (*mainBlock)());
+// `registerClasses` registers the component classes for the layout reader; the
+// short form passes RegisterPlatformClasses, which the final program links in.
+int RunProgram(int argc, char **argv, void (*mainBlock)(), void (*registerClasses)());
+inline int RunProgram(int argc, char **argv, void (*mainBlock)()) {
+    return RunProgram(argc, argv, mainBlock, &RegisterPlatformClasses);
+}
 // The start-up error box text: "Exception %s in module %s at %p.\n%s%s".
 String StartupErrorText(const Exception &error);

@@ -1,0 +1,160 @@
+// The data layer over stock tables of 10,000 to 1,000,000 rows: opening the
+// table and reading a grid's first screen, jumping to the middle and the end,
+// posting one change, and the name search read row by row through the dataset.
+// Each case reports heap_bytes, the heap the open dataset holds.
+#include "BenchSupport.h"
+
+#include "data/DB.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kScreenRows = 40;
+
+// The main table with the ledger's fields and its remaining-quantity rule, shown
+// by a grid-sized data link.
+struct BenchTable {
+    BenchTable()
+    {
+        table = new TTable(&owner);
+        table->SetName("Table1");
+        table->SetDatabaseName("Zakaz");
+        table->SetTableName("zakaz");
+        table->SetIndexFieldNames("№");
+        add<TFloatField>("Cena");
+        add<TAutoIncField>("№");
+        add<TStringField>("Name")->SetSize(100);
+        vsego = add<TIntegerField>("Vsego");
+        prodali = add<TIntegerField>("prodali");
+        ostalos = add<TIntegerField>("Ostalos");
+        ostalos->SetCalculated(true);
+        table->OnCalcFields = [this](TDataSet *) {
+            ostalos->SetAsInteger(vsego->AsInteger() - prodali->AsInteger());
+        };
+        source = new TDataSource(&owner);
+        source->SetDataSet(table);
+        grid.SetBufferCount(kScreenRows);
+        grid.SetDataSource(source);
+    }
+    ~BenchTable() { grid.SetDataSource(nullptr); }
+    template <class Field> Field *add(const char *name)
+    {
+        auto *field = new Field(&owner);
+        field->SetFieldName(QString::fromUtf8(name));
+        field->SetDataSet(table);
+        return field;
+    }
+    // Reads every row the grid shows, as painting does.
+    void readScreen()
+    {
+        const int active = grid.ActiveRecord();
+        for (int i = 0; i < grid.RecordCount(); ++i) {
+            grid.SetActiveRecord(i);
+            for (TField *field : table->Fields().list())
+                benchmark::DoNotOptimize(field->DisplayText());
+        }
+        grid.SetActiveRecord(active);
+    }
+
+    TComponent owner{nullptr};
+    TTable *table = nullptr;
+    TDataSource *source = nullptr;
+    TIntegerField *vsego = nullptr;
+    TIntegerField *prodali = nullptr;
+    TIntegerField *ostalos = nullptr;
+    TDataLink grid;
+};
+
+void BM_TableOpenFirstScreen(benchmark::State &state)
+{
+    bench::useStockAlias(int(state.range(0)));
+    double held = 0;
+    for (auto _ : state) {
+        const std::size_t before = bench::heapInUse();
+        BenchTable stock;
+        stock.table->Open();
+        stock.readScreen();
+        held = double(bench::heapInUse()) - double(before);
+    }
+    state.counters["heap_bytes"] = held;
+}
+
+void BM_TableJumpMiddle(benchmark::State &state)
+{
+    bench::useStockAlias(int(state.range(0)));
+    const std::size_t before = bench::heapInUse();
+    BenchTable stock;
+    stock.table->Open();
+    for (auto _ : state) {
+        stock.table->MoveToApproxPosition(0.5);
+        stock.readScreen();
+        stock.table->Last();
+        stock.readScreen();
+        stock.table->First();
+    }
+    state.counters["heap_bytes"] = double(bench::heapInUse()) - double(before);
+}
+
+void BM_TablePostEdit(benchmark::State &state)
+{
+    bench::useStockAlias(int(state.range(0)));
+    const std::size_t before = bench::heapInUse();
+    BenchTable stock;
+    stock.table->Open();
+    stock.table->MoveToApproxPosition(0.5);
+    for (auto _ : state) {
+        stock.table->Edit();
+        stock.vsego->SetAsInteger(stock.vsego->AsInteger() + 1);
+        stock.table->Post();
+    }
+    state.counters["heap_bytes"] = double(bench::heapInUse()) - double(before);
+}
+
+void runSearch(benchmark::State &state, const QString &pattern)
+{
+    bench::useStockAlias(int(state.range(0)));
+    TComponent owner(nullptr);
+    auto *query = new TQuery(&owner);
+    query->SetName("Query1");
+    query->SetDatabaseName("Zakaz");
+    query->SetRequestLive(true);
+    query->SQL()->Add(bench::kSearchStatement);
+    query->ParamByName("p")->SetAsString(pattern);
+    double held = 0;
+    qint64 found = 0;
+    for (auto _ : state) {
+        const std::size_t before = bench::heapInUse();
+        query->Open();
+        TField *name = query->FieldByName("Name");
+        found = 0;
+        for (; !query->Eof(); query->Next()) {
+            benchmark::DoNotOptimize(name->AsString());
+            ++found;
+        }
+        held = double(bench::heapInUse()) - double(before);
+        query->Close();
+    }
+    state.counters["rows_found"] = double(found);
+    state.counters["heap_bytes"] = held;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_QuerySearchPrefix(benchmark::State &state)
+{
+    runSearch(state, bench::kPrefixPattern);
+}
+
+void BM_QuerySearchSubstring(benchmark::State &state)
+{
+    runSearch(state, bench::kSubstringPattern);
+}
+
+} // namespace
+
+BENCHMARK(BM_TableOpenFirstScreen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableJumpMiddle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TablePostEdit)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuerySearchPrefix)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuerySearchSubstring)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

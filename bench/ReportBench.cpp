@@ -1,0 +1,95 @@
+// The stock list report over N items: every page generated into the page store,
+// as the preview does, without the window. Counters: pages, heap held after the
+// generation (heap_bytes) and the size of the temporary page file. The time per
+// page and the heap should not grow with N: the store keeps 100,000 bytes in
+// memory and one offset per later page.
+#include "BenchSupport.h"
+
+#include "data/DB.h"
+#include "report/QRCtrls.h"
+#include "report/QRGenerator.h"
+#include "report/QRPageStore.h"
+#include "report/QuickRpt.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+template <class Text> Text *addText(TComponent *owner, TQRBand *band, double left, double top)
+{
+    auto *text = new Text(owner);
+    text->Size() = {left, top, 0, 44.98};
+    band->addText(text);
+    return text;
+}
+
+TQRBand *addBand(TQuickRep &report, TQRBandType type, bool framed)
+{
+    auto *band = new TQRBand(&report);
+    band->SetBandType(type);
+    band->Size() = {0, 0, 1899.71, 105.83};
+    band->Frame().DrawTop = band->Frame().DrawBottom = band->Frame().DrawLeft = band->Frame().DrawRight = framed;
+    report.addBand(band);
+    return band;
+}
+
+// The stock list's layout, built in code: header with the date, framed titles
+// and detail lines, footer with two labels.
+void buildStockList(TQuickRep &report, TQuery &query)
+{
+    report.SetDataSet(&query);
+    report.SetOptions(FirstPageHeader | LastPageFooter);
+    report.Page().TopMargin = report.Page().BottomMargin = report.Page().LeftMargin = report.Page().RightMargin = 100;
+    addText<TQRSysData>(&report, addBand(report, rbPageHeader, false), 952.5, 0)->SetData(qrsDateTime);
+    TQRBand *title = addBand(report, rbTitle, true);
+    const double columns[] = {84.67, 190.5, 1185.33, 1397.0, 1651.0};
+    const char *captions[] = {"№", "Наименование", "Всего", "Продали", "Цена"};
+    const char *fields[] = {"№", "Name", "Vsego", "prodali", "Cena"};
+    TQRBand *detail = addBand(report, rbDetail, true);
+    for (int i = 0; i < 5; ++i) {
+        addText<TQRLabel>(&report, title, columns[i], 42.33)->SetCaption(QString::fromUtf8(captions[i]));
+        auto *text = addText<TQRDBText>(&report, detail, columns[i], 42.33);
+        text->SetDataSet(&query);
+        text->SetDataField(QString::fromUtf8(fields[i]));
+    }
+    TQRBand *footer = addBand(report, rbPageFooter, false);
+    addText<TQRLabel>(&report, footer, 804.33, 0)->SetCaption("Зорвел 0.1");
+    addText<TQRLabel>(&report, footer, 698.5, 42.33)->SetCaption("Программист:Вастор Трелин");
+}
+
+void BM_ReportGenerate(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    bench::useStockAlias(items);
+    TQuickRep report(nullptr);
+    TQuery query(nullptr);
+    query.SetName("Query1");
+    query.SetDatabaseName("Zakaz");
+    query.SQL()->Assign({QString::fromUtf8("SELECT №, Name, Vsego, prodali, Ostalos,Cena"), "FROM zakaz Zakaz",
+                         QString::fromUtf8("ORDER BY №")});
+    buildStockList(report, query);
+    int pages = 0;
+    std::size_t heap = 0;
+    qint64 fileBytes = 0;
+    for (auto _ : state) {
+        query.Close();
+        const std::size_t before = bench::heapInUse();
+        {
+            QRPageStore store;
+            QRStoreSink sink(store);
+            QRGenerator(report).run(sink, {}, true);
+            pages = store.count();
+            heap = bench::heapInUse() > before ? bench::heapInUse() - before : 0;
+            fileBytes = store.tempFileBytes();
+        }
+    }
+    state.counters["pages"] = pages;
+    state.counters["heap_bytes"] = double(heap);
+    state.counters["temp_file_bytes"] = double(fileBytes);
+    state.counters["time_per_page"] =
+        benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReportGenerate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

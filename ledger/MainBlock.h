@@ -1,0 +1,5 @@
+// The program's main block: creates every window and data module once, in a
+// fixed order, each into its global, then runs the message loop.
+#pragma once
+
+void ZorvelMainBlock();

@@ -1,0 +1,8 @@
+// The program's entry.
+#include "forms/Forms.h"
+#include "ledger/MainBlock.h"
+
+int main(int argc, char **argv)
+{
+    return RunProgram(argc, argv, ZorvelMainBlock);
+}

@@ -1,0 +1,70 @@
+// TDataSource: the switch between a dataset and the controls that show it.
+#include "DataSetImpl.h"
+#include "data/DB.h"
+
+#include <algorithm>
+
+TDataSource::TDataSource(TComponent *Owner) : TComponent(Owner) {}
+
+TDataSource::~TDataSource()
+{
+    if (m_dataSet)
+        m_dataSet->removeDataSource(this);
+    m_dataSet = nullptr;
+    const std::vector<TDataLink *> links = m_links;
+    for (TDataLink *link : links)
+        link->SetDataSource(nullptr);
+}
+
+// Switching neither posts, cancels, opens nor closes either dataset; the links
+// follow the new one at once.
+void TDataSource::SetDataSet(TDataSet *dataSet)
+{
+    if (dataSet == m_dataSet)
+        return;
+    if (m_dataSet)
+        m_dataSet->removeDataSource(this);
+    m_dataSet = dataSet;
+    if (m_dataSet)
+        m_dataSet->addDataSource(this);
+    const std::vector<TDataLink *> links = m_links;
+    for (TDataLink *link : links) {
+        if (m_dataSet)
+            m_dataSet->impl()->clampLink(link);
+        link->ActiveChanged();
+    }
+}
+
+TDataSetState TDataSource::State() const
+{
+    return m_dataSet ? m_dataSet->State() : dsInactive;
+}
+
+void TDataSource::addLink(TDataLink *link)
+{
+    if (std::find(m_links.begin(), m_links.end(), link) == m_links.end())
+        m_links.push_back(link);
+    if (m_dataSet)
+        m_dataSet->impl()->buffersChanged();
+}
+
+void TDataSource::removeLink(TDataLink *link)
+{
+    m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+    if (m_dataSet)
+        m_dataSet->impl()->buffersChanged();
+}
+
+bool TDataSource::SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context)
+{
+    if (name == "DataSet")
+        context.bindReference(
+            value, [this](TComponent *component) { SetDataSet(dynamic_cast<TDataSet *>(component)); });
+    else if (name == "AutoEdit")
+        m_autoEdit = value.toBool();
+    else if (name == "Enabled")
+        m_enabled = value.toBool();
+    else
+        return TComponent::SetStoredProperty(name, value, context);
+    return true;
+}

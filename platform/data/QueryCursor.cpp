@@ -1,0 +1,361 @@
+#include "QueryCursor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::vector<QueryCursor *> &openCursors()
+{
+    static std::vector<QueryCursor *> cursors;
+    return cursors;
+}
+
+} // namespace
+
+void parkPendingReads(engine::Connection *connection)
+{
+    for (QueryCursor *cursor : openCursors())
+        if (cursor->connection() == connection)
+            cursor->park();
+}
+
+QueryCursor::QueryCursor(std::shared_ptr<engine::Connection> connection, const QString &sql,
+                         const std::vector<QVariant> &arguments, bool requestLive)
+    : m_connection(std::move(connection))
+{
+    m_statement = std::make_unique<engine::Statement>(m_connection, sql);
+    for (size_t i = 0; i < arguments.size(); ++i)
+        m_statement->bind(int(i) + 1, arguments[i]);
+
+    const int count = m_statement->columnCount();
+    QString table;
+    bool singleTable = count > 0;
+    for (int c = 0; c < count; ++c) {
+        const QString origin = m_statement->originTable(c);
+        if (origin.isEmpty() || (!table.isEmpty() && origin.compare(table, Qt::CaseInsensitive) != 0))
+            singleTable = false;
+        if (table.isEmpty())
+            table = origin;
+    }
+    const QString rowid = table.isEmpty() ? QString() : m_connection->rowidColumn(table);
+    for (int c = 0; c < count; ++c) {
+        CursorColumn column;
+        column.name = m_statement->columnName(c);
+        const QString origin = m_statement->originColumn(c);
+        const bool isKey = !rowid.isEmpty() &&
+                           m_statement->originTable(c).compare(table, Qt::CaseInsensitive) == 0 &&
+                           origin.compare(rowid, Qt::CaseInsensitive) == 0;
+        column.type = isKey ? ftAutoInc : fieldTypeForDeclaredType(m_statement->declaredType(c));
+        if (isKey && m_keyColumn < 0)
+            m_keyColumn = c;
+        m_columns.push_back(column);
+        m_originNames.push_back(quoteIdentifier(origin));
+    }
+    m_live = requestLive && singleTable && m_keyColumn >= 0;
+    if (m_live) {
+        m_baseTable = quoteIdentifier(table);
+        m_baseKey = quoteIdentifier(rowid);
+        QStringList names;
+        for (const QString &name : m_originNames)
+            names << name;
+        m_byKey = std::make_unique<engine::Statement>(m_connection, "SELECT " + names.join(", ") + " FROM " +
+                                                                        m_baseTable + " WHERE " + m_baseKey +
+                                                                        " = ?");
+    }
+    openCursors().push_back(this);
+}
+
+QueryCursor::~QueryCursor()
+{
+    auto &cursors = openCursors();
+    cursors.erase(std::remove(cursors.begin(), cursors.end(), this), cursors.end());
+}
+
+void QueryCursor::park()
+{
+    if (!m_parked) {
+        m_statement->reset();
+        m_parked = true;
+        m_position = 0;
+    }
+}
+
+void QueryCursor::rewind()
+{
+    m_statement->reset();
+    m_parked = false;
+    m_position = 0;
+}
+
+bool QueryCursor::stepNext(CursorRow &row)
+{
+    if (m_done)
+        return false;
+    if (m_parked) {
+        // A live result resumes after the rows it has taken; a read-only one is
+        // positioned by rowAt before it steps.
+        rewind();
+        const qint64 skip = m_live ? m_taken : 0;
+        while (m_position < skip) {
+            if (!m_statement->step()) {
+                m_done = true;
+                park();
+                return false;
+            }
+            ++m_position;
+        }
+    }
+    if (!m_statement->step()) {
+        m_done = true;
+        if (!m_live)
+            m_total = m_position;
+        park();
+        return false;
+    }
+    ++m_position;
+    row.values.clear();
+    const int count = int(m_columns.size());
+    row.values.reserve(count);
+    for (int c = 0; c < count; ++c)
+        row.values.push_back(m_statement->value(c));
+    if (m_live) {
+        m_keys.push_back(m_statement->int64Value(m_keyColumn));
+        ++m_taken;
+        row.locator = qint64(m_keys.size()) - 1;
+    } else {
+        row.locator = m_position - 1;
+        m_lastRow = row;
+    }
+    return true;
+}
+
+qint64 QueryCursor::rowCount() const
+{
+    return m_live ? qint64(m_keys.size()) : (m_total >= 0 ? m_total : m_position);
+}
+
+std::optional<CursorRow> QueryCursor::readByKey(qint64 ordinal)
+{
+    m_byKey->bind(1, m_keys[size_t(ordinal)]);
+    std::optional<CursorRow> result;
+    if (m_byKey->step()) {
+        CursorRow row;
+        row.locator = ordinal;
+        for (int c = 0; c < int(m_columns.size()); ++c)
+            row.values.push_back(m_byKey->value(c));
+        result = std::move(row);
+    }
+    m_byKey->reset();
+    return result;
+}
+
+std::optional<CursorRow> QueryCursor::rowAt(qint64 ordinal)
+{
+    if (ordinal < 0)
+        return std::nullopt;
+    if (m_live) {
+        if (ordinal < qint64(m_keys.size()))
+            return readByKey(ordinal);
+        CursorRow row;
+        while (qint64(m_keys.size()) <= ordinal)
+            if (!stepNext(row))
+                return std::nullopt;
+        return row;
+    }
+    if (m_total >= 0 && ordinal >= m_total)
+        return std::nullopt;
+    if (!m_parked && ordinal == m_position - 1)
+        return m_lastRow;
+    if (m_parked || ordinal < m_position) {
+        m_done = false;
+        rewind();
+    }
+    CursorRow row;
+    while (m_position <= ordinal)
+        if (!stepNext(row))
+            return std::nullopt;
+    return row;
+}
+
+void QueryCursor::stepToEnd()
+{
+    if (!m_live && m_total >= 0)
+        return;
+    if (!m_live && m_parked) {
+        m_done = false;
+        rewind();
+    }
+    CursorRow row;
+    while (stepNext(row)) {
+    }
+}
+
+std::vector<CursorRow> QueryCursor::first(int count)
+{
+    std::vector<CursorRow> rows;
+    for (int i = 0; i < count; ++i) {
+        std::optional<CursorRow> row = rowAt(i);
+        if (!row)
+            break;
+        rows.push_back(std::move(*row));
+    }
+    return rows;
+}
+
+std::vector<CursorRow> QueryCursor::last(int count)
+{
+    stepToEnd();
+    const qint64 total = rowCount();
+    std::vector<CursorRow> rows;
+    for (qint64 i = std::max<qint64>(0, total - count); i < total; ++i)
+        if (std::optional<CursorRow> row = rowAt(i))
+            rows.push_back(std::move(*row));
+    return rows;
+}
+
+std::vector<CursorRow> QueryCursor::after(const CursorRow &from, int count)
+{
+    std::vector<CursorRow> rows;
+    for (int i = 1; i <= count; ++i) {
+        std::optional<CursorRow> row = rowAt(from.locator + i);
+        if (!row)
+            break;
+        rows.push_back(std::move(*row));
+    }
+    return rows;
+}
+
+std::vector<CursorRow> QueryCursor::before(const CursorRow &from, int count)
+{
+    std::vector<CursorRow> rows;
+    for (qint64 i = std::max<qint64>(0, from.locator - count); i < from.locator; ++i)
+        if (std::optional<CursorRow> row = rowAt(i))
+            rows.push_back(std::move(*row));
+    return rows;
+}
+
+std::optional<CursorRow> QueryCursor::seek(const CursorRow &from, int distance, int &moved)
+{
+    moved = 0;
+    const qint64 target = std::max<qint64>(0, from.locator + distance);
+    std::optional<CursorRow> row = rowAt(target);
+    if (!row && distance > 0) {
+        stepToEnd();
+        const qint64 lastRow = rowCount() - 1;
+        if (lastRow <= from.locator)
+            return std::nullopt;
+        row = rowAt(lastRow);
+    }
+    if (row)
+        moved = int(row->locator - from.locator);
+    return row;
+}
+
+std::optional<CursorRow> QueryCursor::reread(const CursorRow &row)
+{
+    return rowAt(row.locator);
+}
+
+double QueryCursor::approxPosition(const CursorRow &row)
+{
+    // Until the end is known, the rows seen so far stand for half of the result.
+    const bool known = m_live ? m_done : m_total >= 0;
+    const qint64 total = known ? rowCount() : std::max(rowCount(), row.locator + 1) * 2;
+    if (total <= 1)
+        return 0;
+    return double(row.locator) / double(total - 1);
+}
+
+std::optional<CursorRow> QueryCursor::atApproxPosition(double fraction)
+{
+    stepToEnd();
+    const qint64 total = rowCount();
+    if (total == 0)
+        return std::nullopt;
+    return rowAt(qint64(std::llround(fraction * double(total - 1))));
+}
+
+int QueryCursor::knownCount() const
+{
+    if (m_live)
+        return m_done ? int(m_keys.size()) : -1;
+    return m_total >= 0 ? int(m_total) : -1;
+}
+
+void QueryCursor::update(const CursorRow &row, const ColumnValues &values)
+{
+    if (!m_live || values.empty() || row.locator < 0 || row.locator >= qint64(m_keys.size()))
+        return;
+    QStringList assignments;
+    std::vector<QVariant> arguments;
+    for (const auto &[column, value] : values) {
+        assignments << m_originNames[column] + " = ?";
+        arguments.push_back(value);
+    }
+    arguments.push_back(m_keys[size_t(row.locator)]);
+    parkPendingReads(m_connection.get());
+    m_connection->execute("UPDATE " + m_baseTable + " SET " + assignments.join(", ") + " WHERE " + m_baseKey +
+                              " = ?",
+                          arguments);
+}
+
+CursorRow QueryCursor::insert(const ColumnValues &values, const CursorRow *before)
+{
+    QStringList names, marks;
+    std::vector<QVariant> arguments;
+    for (const auto &[column, value] : values) {
+        if (column == m_keyColumn)
+            continue; // the engine numbers new rows
+        names << m_originNames[column];
+        marks << "?";
+        arguments.push_back(value);
+    }
+    qint64 position = before ? before->locator : -1;
+    if (position < 0 || position > qint64(m_keys.size())) {
+        stepToEnd();
+        position = qint64(m_keys.size());
+    }
+    parkPendingReads(m_connection.get());
+    if (names.isEmpty())
+        m_connection->execute("INSERT INTO " + m_baseTable + " DEFAULT VALUES");
+    else
+        m_connection->execute("INSERT INTO " + m_baseTable + " (" + names.join(", ") + ") VALUES (" +
+                                  marks.join(", ") + ")",
+                              arguments);
+    m_keys.insert(m_keys.begin() + position, m_connection->lastInsertRowid());
+    if (std::optional<CursorRow> stored = readByKey(position))
+        return *stored;
+    return CursorRow{position, {}};
+}
+
+void QueryCursor::remove(const CursorRow &row)
+{
+    if (!m_live || row.locator < 0 || row.locator >= qint64(m_keys.size()))
+        return;
+    parkPendingReads(m_connection.get());
+    m_connection->execute("DELETE FROM " + m_baseTable + " WHERE " + m_baseKey + " = ?",
+                          {m_keys[size_t(row.locator)]});
+    m_keys.erase(m_keys.begin() + row.locator);
+}
+
+std::optional<CursorRow> QueryCursor::refresh(const CursorRow *current)
+{
+    std::optional<qint64> key;
+    if (m_live && current && current->locator >= 0 && current->locator < qint64(m_keys.size()))
+        key = m_keys[size_t(current->locator)];
+    m_keys.clear();
+    m_taken = 0;
+    m_done = false;
+    m_total = -1;
+    rewind();
+    if (!current)
+        return std::nullopt;
+    if (!key)
+        return *current;
+    CursorRow row;
+    while (stepNext(row))
+        if (m_keys.back() == *key)
+            return CursorRow{row.locator, {}};
+    return CursorRow{std::min<qint64>(current->locator, qint64(m_keys.size()) - 1), {}};
+}

@@ -1,0 +1,65 @@
+// A query result read by stepping its statement forward. Rows are identified by
+// their ordinal in the result. A live result (one table, its rowid column among
+// the columns) also keeps the rowid of every row stepped so far, 8 bytes a row,
+// so that rows behind the window are read again from the table by key and posts,
+// inserts and deletes go to that table. A read-only result that has to go back
+// beyond the dataset's window runs its statement again and skips forward.
+#pragma once
+
+#include "DataCursor.h"
+#include "engine/Engine.h"
+
+#include <memory>
+
+class QueryCursor : public DataCursor {
+  public:
+    QueryCursor(std::shared_ptr<engine::Connection> connection, const QString &sql,
+                const std::vector<QVariant> &arguments, bool requestLive);
+    ~QueryCursor() override;
+
+    const std::vector<CursorColumn> &columns() const override { return m_columns; }
+    bool canModify() const override { return m_live; }
+    std::vector<CursorRow> first(int count) override;
+    std::vector<CursorRow> last(int count) override;
+    std::vector<CursorRow> after(const CursorRow &row, int count) override;
+    std::vector<CursorRow> before(const CursorRow &row, int count) override;
+    std::optional<CursorRow> seek(const CursorRow &from, int distance, int &moved) override;
+    std::optional<CursorRow> reread(const CursorRow &row) override;
+    double approxPosition(const CursorRow &row) override;
+    std::optional<CursorRow> atApproxPosition(double fraction) override;
+    int knownCount() const override;
+    void update(const CursorRow &row, const ColumnValues &values) override;
+    CursorRow insert(const ColumnValues &values, const CursorRow *before) override;
+    void remove(const CursorRow &row) override;
+    std::optional<CursorRow> refresh(const CursorRow *current) override;
+
+    engine::Connection *connection() const { return m_connection.get(); }
+    // Resets the statement so that the connection holds no read transaction for it.
+    void park();
+
+  private:
+    std::optional<CursorRow> rowAt(qint64 ordinal);
+    bool stepNext(CursorRow &row); // the next row of the statement
+    void rewind();                 // runs the statement again from its first row
+    qint64 rowCount() const;       // ordinals known so far
+    void stepToEnd();
+    std::optional<CursorRow> readByKey(qint64 ordinal);
+
+    std::shared_ptr<engine::Connection> m_connection;
+    std::unique_ptr<engine::Statement> m_statement;
+    std::vector<CursorColumn> m_columns;
+    bool m_live = false;
+    QString m_baseTable;                // quoted, live results only
+    QString m_baseKey;                  // quoted rowid column of the base table
+    int m_keyColumn = -1;               // result column holding the rowid
+    std::vector<QString> m_originNames; // quoted base column of each result column
+    std::unique_ptr<engine::Statement> m_byKey;
+
+    std::vector<qint64> m_keys; // live: rowid of each ordinal known so far
+    qint64 m_taken = 0;         // statement rows taken into the ordinals (live)
+    qint64 m_position = 0;      // rows stepped in the statement's current run
+    bool m_parked = true;       // the statement is reset; the next read runs it again
+    bool m_done = false;        // the statement's rows are all known
+    qint64 m_total = -1;        // rows of a read-only result, once known
+    CursorRow m_lastRow;        // the row stepped last
+};

@@ -1,0 +1,230 @@
+#include "TableCursor.h"
+
+#include <algorithm>
+#include <cmath>
+
+TFieldType fieldTypeForDeclaredType(const QString &declaredType)
+{
+    const QString type = declaredType.toUpper();
+    if (type.isEmpty() || type.contains("BLOB"))
+        return ftUnknown;
+    if (type.contains("INT"))
+        return ftInteger;
+    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
+        return ftString;
+    return ftFloat; // REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace('"', "\"\"");
+    return '"' + quoted + '"';
+}
+
+TableCursor::TableCursor(std::shared_ptr<engine::Connection> connection, const QString &table,
+                         const std::vector<engine::ColumnInfo> &columns, const QString &rowidColumn)
+    : m_connection(std::move(connection)), m_table(quoteIdentifier(table)),
+      m_key(rowidColumn.isEmpty() ? QString("rowid") : quoteIdentifier(rowidColumn))
+{
+    QStringList list;
+    for (const engine::ColumnInfo &column : columns) {
+        CursorColumn c;
+        c.name = column.name;
+        c.type = !rowidColumn.isEmpty() && column.name.compare(rowidColumn, Qt::CaseInsensitive) == 0
+                     ? ftAutoInc
+                     : fieldTypeForDeclaredType(column.declaredType);
+        m_columns.push_back(c);
+        m_columnNames.push_back(quoteIdentifier(column.name));
+        list << quoteIdentifier(column.name);
+    }
+    list << m_key;
+    m_select = "SELECT " + list.join(", ") + " FROM " + m_table;
+}
+
+TableCursor::~TableCursor() = default;
+
+engine::Statement &TableCursor::statement(const QString &sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.emplace(sql, std::make_unique<engine::Statement>(m_connection, sql)).first;
+    return *it->second;
+}
+
+// Every read runs to its end and resets its statement, so a table never holds
+// the connection's read transaction between reads.
+std::vector<CursorRow> TableCursor::rows(const QString &tail, const std::vector<QVariant> &arguments)
+{
+    engine::Statement &stmt = statement(m_select + tail);
+    for (size_t i = 0; i < arguments.size(); ++i)
+        stmt.bind(int(i) + 1, arguments[i]);
+    std::vector<CursorRow> result;
+    const int columnCount = int(m_columns.size());
+    try {
+        while (stmt.step()) {
+            CursorRow row;
+            row.values.reserve(columnCount);
+            for (int c = 0; c < columnCount; ++c)
+                row.values.push_back(stmt.value(c));
+            row.locator = stmt.int64Value(columnCount);
+            result.push_back(std::move(row));
+        }
+    } catch (...) {
+        stmt.reset();
+        throw;
+    }
+    stmt.reset();
+    return result;
+}
+
+std::vector<CursorRow> TableCursor::first(int count)
+{
+    return rows(" ORDER BY " + m_key + " LIMIT ?", {count});
+}
+
+std::vector<CursorRow> TableCursor::last(int count)
+{
+    std::vector<CursorRow> result = rows(" ORDER BY " + m_key + " DESC LIMIT ?", {count});
+    std::reverse(result.begin(), result.end());
+    return result;
+}
+
+std::vector<CursorRow> TableCursor::after(const CursorRow &row, int count)
+{
+    return rows(" WHERE " + m_key + " > ? ORDER BY " + m_key + " LIMIT ?", {row.locator, count});
+}
+
+std::vector<CursorRow> TableCursor::before(const CursorRow &row, int count)
+{
+    std::vector<CursorRow> result =
+        rows(" WHERE " + m_key + " < ? ORDER BY " + m_key + " DESC LIMIT ?", {row.locator, count});
+    std::reverse(result.begin(), result.end());
+    return result;
+}
+
+int TableCursor::countFrom(qint64 key, bool forward, int limit)
+{
+    const QString sql = "SELECT count(*) FROM (SELECT 1 FROM " + m_table + " WHERE " + m_key +
+                        (forward ? " > ?" : " < ?") + " LIMIT ?)";
+    engine::Statement &stmt = statement(sql);
+    stmt.bind(1, key);
+    stmt.bind(2, limit);
+    int count = 0;
+    if (stmt.step())
+        count = int(stmt.int64Value(0));
+    stmt.reset();
+    return count;
+}
+
+std::optional<CursorRow> TableCursor::seek(const CursorRow &from, int distance, int &moved)
+{
+    moved = 0;
+    if (distance == 0)
+        return reread(from);
+    const bool forward = distance > 0;
+    const int steps = std::abs(distance);
+    const QString tail = " WHERE " + m_key + (forward ? " > ?" : " < ?") + " ORDER BY " + m_key +
+                         (forward ? "" : " DESC") + " LIMIT 1 OFFSET ?";
+    std::vector<CursorRow> found = rows(tail, {from.locator, steps - 1});
+    if (!found.empty()) {
+        moved = distance;
+        return found.front();
+    }
+    const int available = countFrom(from.locator, forward, steps);
+    if (available == 0)
+        return std::nullopt;
+    found = rows(tail, {from.locator, available - 1});
+    if (found.empty())
+        return std::nullopt;
+    moved = forward ? available : -available;
+    return found.front();
+}
+
+std::optional<CursorRow> TableCursor::reread(const CursorRow &row)
+{
+    std::vector<CursorRow> found = rows(" WHERE " + m_key + " = ?", {row.locator});
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
+}
+
+std::pair<qint64, qint64> TableCursor::keyRange()
+{
+    // Two subqueries: SQLite answers a lone min() or max() from the b-tree's edge,
+    // but scans the whole table for both in one select.
+    engine::Statement &stmt = statement("SELECT (SELECT min(" + m_key + ") FROM " + m_table +
+                                        "), (SELECT max(" + m_key + ") FROM " + m_table + ")");
+    std::pair<qint64, qint64> range{0, 0};
+    if (stmt.step() && !stmt.isNull(0))
+        range = {stmt.int64Value(0), stmt.int64Value(1)};
+    stmt.reset();
+    return range;
+}
+
+double TableCursor::approxPosition(const CursorRow &row)
+{
+    const auto [low, high] = keyRange();
+    if (high <= low)
+        return 0;
+    return double(row.locator - low) / double(high - low);
+}
+
+std::optional<CursorRow> TableCursor::atApproxPosition(double fraction)
+{
+    const auto [low, high] = keyRange();
+    const qint64 target = low + qint64(std::llround(double(high - low) * fraction));
+    std::vector<CursorRow> found = rows(" WHERE " + m_key + " >= ? ORDER BY " + m_key + " LIMIT 1", {target});
+    if (found.empty())
+        found = last(1);
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
+}
+
+void TableCursor::update(const CursorRow &row, const ColumnValues &values)
+{
+    if (values.empty())
+        return;
+    QStringList assignments;
+    std::vector<QVariant> arguments;
+    for (const auto &[column, value] : values) {
+        assignments << m_columnNames[column] + " = ?";
+        arguments.push_back(value);
+    }
+    arguments.push_back(row.locator);
+    parkPendingReads(m_connection.get());
+    m_connection->execute("UPDATE " + m_table + " SET " + assignments.join(", ") + " WHERE " + m_key + " = ?",
+                          arguments);
+}
+
+CursorRow TableCursor::insert(const ColumnValues &values, const CursorRow *)
+{
+    QStringList names, marks;
+    std::vector<QVariant> arguments;
+    for (const auto &[column, value] : values) {
+        if (m_columns[column].type == ftAutoInc)
+            continue; // the engine numbers new rows
+        names << m_columnNames[column];
+        marks << "?";
+        arguments.push_back(value);
+    }
+    parkPendingReads(m_connection.get());
+    if (names.isEmpty())
+        m_connection->execute("INSERT INTO " + m_table + " DEFAULT VALUES");
+    else
+        m_connection->execute("INSERT INTO " + m_table + " (" + names.join(", ") + ") VALUES (" +
+                                  marks.join(", ") + ")",
+                              arguments);
+    CursorRow row;
+    row.locator = m_connection->lastInsertRowid();
+    if (std::optional<CursorRow> stored = reread(row))
+        return *stored;
+    return row;
+}
+
+void TableCursor::remove(const CursorRow &row)
+{
+    parkPendingReads(m_connection.get());
+    m_connection->execute("DELETE FROM " + m_table + " WHERE " + m_key + " = ?", {row.locator});
+}

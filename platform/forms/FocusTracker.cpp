@@ -1,0 +1,62 @@
+#include "FocusTracker.h"
+
+#include "Forms.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+int g_suppressed = 0;
+
+TWinControl *winControlFor(QWidget *widget)
+{
+    for (TControl *control = TControl::controlFor(widget); control; control = control->Parent())
+        if (auto *winControl = dynamic_cast<TWinControl *>(control))
+            return winControl;
+    return nullptr;
+}
+
+void focusChanged(QWidget *old, QWidget *now)
+{
+    TWinControl *nowControl = winControlFor(now);
+    TForm *form = nowControl ? nowControl->ParentForm() : nullptr;
+    if (!form || nowControl == form)
+        return;
+    TWinControl *oldControl = winControlFor(old);
+    if (g_suppressed == 0 && oldControl && oldControl != nowControl && oldControl != form
+        && oldControl->ParentForm() == form) {
+        bool failed = false;
+        InvokeEvent([&] {
+            try {
+                oldControl->DoExit();
+            } catch (...) {
+                failed = true;
+                throw;
+            }
+        });
+        if (failed && oldControl->widget()) {
+            FocusTracker::Suppress suppress;
+            form->noteFocused(oldControl);
+            oldControl->widget()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    form->noteFocused(nowControl);
+}
+}  // namespace
+
+namespace FocusTracker {
+
+void ensureInstalled()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, &focusChanged);
+}
+
+Suppress::Suppress() { ++g_suppressed; }
+Suppress::~Suppress() { --g_suppressed; }
+
+}  // namespace FocusTracker

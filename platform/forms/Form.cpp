@@ -1,0 +1,404 @@
+// Windows: the top-level window with its menu bar and client area, geometry with
+// the stored frame sizes, modal showing, closing and the focus on showing.
+#include "Forms.h"
+
+#include "DialogHooks.h"
+#include "FocusTracker.h"
+#include "LayoutReader.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace {
+// The stored outer sizes include the frame of the system the layouts were made on:
+// its borders, its caption and, when there is one, its menu bar.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 27;
+constexpr int kMenuBarHeight = 19;
+}  // namespace
+
+class TForm::Window : public QWidget {
+public:
+    explicit Window(TForm *form) : QWidget(nullptr, Qt::Window), m_form(form)
+    {
+        m_client = new QWidget(this);
+        setAutoFillBackground(true);
+        setWindowIcon(ProgramIcon());
+    }
+    QWidget *client() const { return m_client; }
+    QMenuBar *ensureMenuBar()
+    {
+        if (!m_menuBar) {
+            m_menuBar = new QMenuBar(this);
+            m_menuBar->setNativeMenuBar(false);
+            m_menuBar->setFixedHeight(kMenuBarHeight);
+            m_menuBar->show();
+            layoutChildren();
+        }
+        return m_menuBar;
+    }
+    void layoutChildren()
+    {
+        const int top = m_menuBar ? kMenuBarHeight : 0;
+        if (m_menuBar)
+            m_menuBar->setGeometry(0, 0, width(), kMenuBarHeight);
+        m_client->setGeometry(0, top, width(), std::max(0, height() - top));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        layoutChildren();
+        InvokeEvent([this] { m_form->windowResized(width(), height()); });
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        // The window never closes by itself: TForm decides (hide, end the modal
+        // state, or end the application).
+        event->ignore();
+        InvokeEvent([this] { m_form->handleCloseRequest(); });
+    }
+
+private:
+    TForm *m_form;
+    QWidget *m_client;
+    QMenuBar *m_menuBar = nullptr;
+};
+
+TForm::TForm(TComponent *Owner, const QString &layoutResource) : TWinControl(Owner), TLayoutRoot(layoutResource)
+{
+    setWidget(new Window(this));
+    setVisibleFlag(false);
+    applyWindowFlags();
+}
+
+TForm::~TForm()
+{
+    layout_registry::rootDestroyed(this);
+    if (Application)
+        Application->forgetCreated(this);
+    DestroyComponents();
+    if (QWidget *w = widget())
+        w->hide();
+}
+
+TForm::Window *TForm::window() const { return static_cast<Window *>(widget()); }
+
+QWidget *TForm::clientWidget() const { return window()->client(); }
+
+int TForm::menuHeight() const { return m_menuBar ? kMenuBarHeight : 0; }
+
+String TForm::Caption() const { return m_caption; }
+
+void TForm::SetCaption(const String &caption)
+{
+    m_caption = caption;
+    window()->setWindowTitle(caption);
+}
+
+int TForm::ClientWidth() const { return std::max(0, Width() - kFrameWidth); }
+int TForm::ClientHeight() const { return std::max(0, Height() - kFrameHeight - menuHeight()); }
+
+void TForm::SetClientWidth(int value)
+{
+    m_keepClientSize = true;
+    SetWidth(value + kFrameWidth);
+}
+
+void TForm::SetClientHeight(int value)
+{
+    m_keepClientSize = true;
+    SetHeight(value + kFrameHeight + menuHeight());
+}
+
+QRect TForm::alignRect() const { return QRect(0, 0, ClientWidth(), ClientHeight()); }
+
+void TForm::boundsChanged()
+{
+    Window *w = window();
+    const int width = ClientWidth(), height = ClientHeight() + menuHeight();
+    w->move(Left(), Top());
+    if (m_borderStyle == bsSingle || m_borderStyle == bsDialog || m_borderStyle == bsNone)
+        w->setFixedSize(width, height);
+    else
+        w->resize(width, height);
+    w->layoutChildren();
+    Realign();
+}
+
+void TForm::windowResized(int width, int height)
+{
+    // `height` covers the menu bar and the client area.
+    const int outerWidth = width + kFrameWidth, outerHeight = height + kFrameHeight;
+    if (outerWidth == Width() && outerHeight == Height())
+        return;
+    noteBounds(Left(), Top(), outerWidth, outerHeight);
+    Realign();
+}
+
+TWindowState TForm::WindowState() const
+{
+    const Qt::WindowStates states = window()->windowState();
+    if (states & Qt::WindowMinimized)
+        return wsMinimized;
+    if (states & Qt::WindowMaximized)
+        return wsMaximized;
+    return m_windowState;
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    m_windowState = state;
+    if (!window()->isVisible())
+        return;
+    if (state == wsMaximized)
+        window()->showMaximized();
+    else if (state == wsMinimized)
+        window()->showMinimized();
+    else
+        window()->showNormal();
+}
+
+void TForm::attachMenu(TMenuBarSource *source)
+{
+    const bool hadMenu = m_menuBar != nullptr;
+    m_menuSource = source;
+    m_menu = source ? source->mainMenu() : nullptr;
+    if (!source) {
+        if (m_menuBar)
+            m_menuBar->clear();
+        return;
+    }
+    m_menuBar = window()->ensureMenuBar();
+    source->attachTo(m_menuBar);
+    if (!hadMenu && m_keepClientSize)
+        noteBounds(Left(), Top(), Width(), Height() + kMenuBarHeight);
+    boundsChanged();
+}
+
+void TForm::applyWindowFlags()
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (m_borderIcons & biSystemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (m_borderIcons & biMinimize)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if ((m_borderIcons & biMaximize) && m_borderStyle == bsSizeable)
+        flags |= Qt::WindowMaximizeButtonHint;
+    if (m_borderStyle == bsNone)
+        flags = Qt::Window | Qt::FramelessWindowHint;
+    const bool visible = window()->isVisible();
+    window()->setWindowFlags(flags);
+    if (visible)
+        window()->show();
+}
+
+void TForm::applyTabOrder()
+{
+    std::vector<TWinControl *> order;
+    collectTabOrder(order);
+    QWidget *previous = nullptr;
+    for (TWinControl *control : order) {
+        QWidget *w = control->widget();
+        if (!w || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+TWinControl *TForm::firstFocusable() const
+{
+    std::vector<TWinControl *> order;
+    collectTabOrder(order);
+    for (TWinControl *control : order)
+        if (control->TabStop() && control->CanFocus())
+            return control;
+    return nullptr;
+}
+
+void TForm::SetActiveControl(TWinControl *control)
+{
+    m_activeControl = control;
+    if (control && window()->isVisible() && window()->isActiveWindow() && control->CanFocus()) {
+        FocusTracker::Suppress suppress;
+        control->widget()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TForm::focusOnShow()
+{
+    TWinControl *target = m_activeControl;
+    if (!target || !target->CanFocus())
+        target = firstFocusable();
+    m_activeControl = target;
+    if (target) {
+        FocusTracker::Suppress suppress;
+        target->widget()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TForm::Show()
+{
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        applyTabOrder();
+    }
+    setVisibleFlag(true);
+    Window *w = window();
+    if (m_windowState == wsMaximized)
+        w->showMaximized();
+    else if (m_windowState == wsMinimized)
+        w->showMinimized();
+    else
+        w->show();
+    w->raise();
+    w->activateWindow();
+    focusOnShow();
+}
+
+void TForm::Hide()
+{
+    setVisibleFlag(false);
+    window()->hide();
+}
+
+void TForm::SetVisible(bool visible)
+{
+    if (visible)
+        Show();
+    else
+        Hide();
+}
+
+int TForm::ShowModal()
+{
+    if (m_modal || window()->isVisible())
+        throw EInvalidOperation("Cannot make a visible window modal");
+    m_modal = true;
+    m_modalResult = mrNone;
+    window()->setWindowModality(Qt::ApplicationModal);
+    auto leave = [this] {
+        Hide();
+        window()->setWindowModality(Qt::NonModal);
+        m_modal = false;
+    };
+    try {
+        Show();
+        const testing_hooks::ModalFormHandler &hook = testing_hooks::detail::modalFormHandler();
+        if (hook) {
+            hook(this);
+            // A test's handler acts and returns; what it leaves pending runs now,
+            // and a window it left open is closed as by its close box.
+            QCoreApplication::processEvents();
+            if (m_modalResult == mrNone)
+                m_modalResult = mrCancel;
+        }
+        while (m_modalResult == mrNone && !(Application && Application->Terminated()))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    } catch (...) {
+        leave();
+        throw;
+    }
+    if (m_modalResult == mrNone)
+        m_modalResult = mrCancel;
+    leave();
+    return m_modalResult;
+}
+
+void TForm::Close()
+{
+    if (m_modal) {
+        m_modalResult = mrCancel;
+        if (auto *dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->wakeUp();
+        return;
+    }
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    Hide();
+}
+
+void TForm::handleCloseRequest() { Close(); }
+
+void TForm::Loaded()
+{
+    TWinControl::Loaded();
+    applyTabOrder();
+    Realign();
+}
+
+void TForm::createFromStoredLayout()
+{
+    ReadStoredLayout(this, *this);
+    if (OnCreate)
+        InvokeEvent([this] { OnCreate(this); });
+}
+
+bool TForm::SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context)
+{
+    if (name == "Caption") {
+        SetCaption(value.toString());
+    } else if (name == "ClientWidth") {
+        SetClientWidth(value.toInt());
+    } else if (name == "ClientHeight") {
+        SetClientHeight(value.toInt());
+    } else if (name == "BorderStyle") {
+        static const QStringList styles{"bsNone", "bsSingle", "bsSizeable", "bsDialog"};
+        const int index = styles.indexOf(value.toString());
+        if (index < 0)
+            context.raiseError(value, "unknown border style '" + value.text + "'");
+        m_borderStyle = TBorderStyle(index);
+        applyWindowFlags();
+        boundsChanged();
+    } else if (name == "BorderIcons") {
+        int icons = 0;
+        for (const QString &item : value.toStringList()) {
+            if (item == "biSystemMenu")
+                icons |= biSystemMenu;
+            else if (item == "biMinimize")
+                icons |= biMinimize;
+            else if (item == "biMaximize")
+                icons |= biMaximize;
+            else if (item != "biHelp")
+                context.raiseError(value, "unknown border icon '" + item + "'");
+        }
+        m_borderIcons = icons;
+        applyWindowFlags();
+    } else if (name == "Menu") {
+        const QString where = QStringLiteral("%1:%2: ").arg(context.fileName()).arg(value.line);
+        context.bindReference(value, [this, where, value](TComponent *component) {
+            auto *source = dynamic_cast<TMenuBarSource *>(component);
+            if (!source)
+                throw Exception(where + "'" + value.text + "' is not a main menu");
+            attachMenu(source);
+        });
+    } else if (name == "OnCreate") {
+        OnCreate = context.handler<TNotifyEvent>(value);
+    } else if (name == "WindowState") {
+        static const QStringList states{"wsNormal", "wsMinimized", "wsMaximized"};
+        const int index = states.indexOf(value.toString());
+        if (index < 0)
+            context.raiseError(value, "unknown window state '" + value.text + "'");
+        SetWindowState(TWindowState(index));
+    } else if (name == "ActiveControl") {
+        context.bindReference(value, [this](TComponent *component) {
+            m_activeControl = dynamic_cast<TWinControl *>(component);
+        });
+    } else if (name == "Position" || name == "PixelsPerInch" || name == "TextHeight" || name == "OldCreateOrder"
+               || name == "Scaled" || name == "KeyPreview" || name == "FormStyle" || name == "Visible") {
+        // Windows open where stored, at the screen's own scale, and hidden until shown.
+    } else {
+        return TWinControl::SetStoredProperty(name, value, context);
+    }
+    return true;
+}

@@ -1,0 +1,73 @@
+// Lays a report out page by page. The generator walks the report's dataset from
+// its first row to its last, one detail band per row, and hands every finished
+// page record to a sink: the page store of a preview, or a printer.
+//
+// Paging: each page starts at the top margin with the page header (on the first
+// page too with FirstPageHeader); the title band follows on the first page only;
+// before each band a new page starts when the room left above the page footer is
+// less than the band's height; every page ends with the footer at the bottom
+// (the last one only with LastPageFooter) and then the report's own texts.
+#pragma once
+
+#include "report/QRPage.h"
+
+#include <QDateTime>
+#include <functional>
+
+class TQuickRep;
+class TQRBand;
+class TQRCustomLabel;
+struct QRPrintContext;
+class QRPageStore;
+
+class QRPageSink {
+public:
+    virtual ~QRPageSink() = default;
+    // Takes a finished page; false stops the generation.
+    virtual bool pageDone(QRPageRecord &page) = 0;
+    // The dataset was reopened while pages were being made: drop the pages so far
+    // and start again (true), or stop (false).
+    virtual bool restart() { return false; }
+};
+
+class QRGenerator {
+public:
+    enum Result { Finished, Cancelled };
+
+    explicit QRGenerator(TQuickRep &report);
+
+    // Before each row pending window messages are let through (when asked) and
+    // `cancelled` is consulted. A closed dataset is opened first; an error there
+    // propagates before any page is made.
+    Result run(QRPageSink &sink, const std::function<bool()> &cancelled, bool letMessagesThrough);
+
+private:
+    void startPage();
+    bool endPage(bool last);
+    void printBand(TQRBand *band, double top, bool emptyRow);
+    void placeBand(TQRBand *band, bool emptyRow);  // applies the fit rule first
+    void printText(TQRCustomLabel *text, double x0, double y0, const QRPrintContext &context);
+
+    TQuickRep &m_report;
+    QRPageRecord m_page;
+    double m_y = 0;
+    int m_pageNumber = 0;
+    double m_footerTop = 0;
+    QRPageSink *m_sink = nullptr;
+    bool m_sinkStopped = false;
+};
+
+// Pages into a page store, with a call after each page (0 pages: started over).
+class QRStoreSink : public QRPageSink {
+public:
+    explicit QRStoreSink(QRPageStore &store, std::function<void(int pages)> pageAdded = {});
+    bool pageDone(QRPageRecord &page) override;
+    bool restart() override;
+
+private:
+    QRPageStore &m_store;
+    std::function<void(int)> m_pageAdded;
+};
+
+// The current moment as the report reads it (a test may set the clock).
+QDateTime QRNow();

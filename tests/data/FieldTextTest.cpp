@@ -1,0 +1,136 @@
+// Field texts: conversion of typed text with the field's message, display texts
+// by kind, and the size limit of text fields.
+#include "StockDataSets.h"
+
+namespace {
+
+class FieldText : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        fixture.insertRows({{QString("Болт"), 10, 3, 12.5, std::nullopt}});
+        stock.table->Open();
+        stock.table->Edit();
+    }
+    void TearDown() override { FormatSettings().DecimalSeparator = '.'; }
+    EngineFixture fixture;
+    StockTable stock;
+};
+
+struct RefusedText {
+    const char *text;
+    bool integerField;
+    const char *message;
+};
+
+class RefusedTextCase : public FieldText, public testing::WithParamInterface<RefusedText> {};
+
+TEST_P(RefusedTextCase, RaisesConvertErrorAndKeepsTheValue)
+{
+    const RefusedText c = GetParam();
+    TField *field = c.integerField ? static_cast<TField *>(stock.vsego) : stock.cena;
+    const QVariant before = field->Value();
+    try {
+        field->SetText(QString::fromUtf8(c.text));
+        FAIL() << "accepted " << c.text;
+    } catch (const EConvertError &error) {
+        EXPECT_EQ(error.Message(), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(field->Value(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedTextCase,
+    testing::Values(RefusedText{"12a", true, "'12a' is not a valid integer value for field 'Vsego'"},
+                    RefusedText{"1-2", true, "'1-2' is not a valid integer value for field 'Vsego'"},
+                    RefusedText{"-", true, "'-' is not a valid integer value for field 'Vsego'"},
+                    RefusedText{"2147483648", true,
+                                "'2147483648' is not a valid integer value for field 'Vsego'"},
+                    RefusedText{"$1F", true, "'$1F' is not a valid integer value for field 'Vsego'"},
+                    RefusedText{"1,5", true, "'1,5' is not a valid integer value for field 'Vsego'"},
+                    RefusedText{"12,5", false, "'12,5' is not a valid floating point value for field 'Cena'"},
+                    RefusedText{"abc", false, "'abc' is not a valid floating point value for field 'Cena'"}));
+
+struct AcceptedInteger {
+    const char *text;
+    int value;
+};
+
+class AcceptedIntegerCase : public FieldText, public testing::WithParamInterface<AcceptedInteger> {};
+
+TEST_P(AcceptedIntegerCase, DecimalWithSignAndBlanksAround)
+{
+    stock.vsego->SetText(QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(stock.vsego->AsInteger(), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedIntegerCase,
+                         testing::Values(AcceptedInteger{"42", 42}, AcceptedInteger{"-7", -7},
+                                         AcceptedInteger{"+5", 5}, AcceptedInteger{"  12 ", 12},
+                                         AcceptedInteger{"2147483647", 2147483647},
+                                         AcceptedInteger{"-2147483648", -2147483647 - 1}));
+
+TEST_F(FieldText, EmptyTextMakesTheFieldEmpty)
+{
+    for (TField *field : std::vector<TField *>{stock.vsego, stock.cena, stock.name}) {
+        field->SetText("");
+        EXPECT_TRUE(field->IsNull()) << field->FieldName().toStdString();
+        EXPECT_EQ(field->DisplayText(), QString());
+    }
+    EXPECT_EQ(stock.vsego->AsInteger(), 0);
+}
+
+TEST_F(FieldText, PriceFollowsTheDecimalSeparator)
+{
+    EXPECT_EQ(stock.cena->DisplayText(), QString("12.5"));
+    FormatSettings().DecimalSeparator = ',';
+    EXPECT_EQ(stock.cena->DisplayText(), QString("12,5"));
+    stock.cena->SetText("7,25");
+    EXPECT_DOUBLE_EQ(stock.cena->AsFloat(), 7.25);
+    stock.cena->SetAsFloat(3);
+    EXPECT_EQ(stock.cena->DisplayText(), QString("3"));
+}
+
+TEST_F(FieldText, NameKeepsItsFirstHundredCharacters)
+{
+    const QString longName = QString("ЁёЂЃЄЅІЇЈЉЊЋЌЎЏҐґ№").repeated(10);
+    stock.name->SetAsString(longName);
+    EXPECT_EQ(stock.name->AsString(), longName.left(100));
+    stock.table->Post();
+    EXPECT_EQ(fixture.query("SELECT Name FROM zakaz")[0][0].toString(), longName.left(100));
+}
+
+TEST_F(FieldText, DisplayTextsAlignmentAndWidthByKind)
+{
+    stock.table->Cancel();
+    struct KindCase {
+        TField *field;
+        TAlignment alignment;
+        int width;
+        const char *text;
+    };
+    const std::vector<KindCase> cases = {{stock.vsego, taRightJustify, 10, "10"},
+                                         {stock.number, taRightJustify, 10, "1"},
+                                         {stock.cena, taRightJustify, 10, "12.5"},
+                                         {stock.name, taLeftJustify, 100, "Болт"}};
+    for (const KindCase &c : cases) {
+        EXPECT_EQ(c.field->Alignment(), c.alignment) << c.field->FieldName().toStdString();
+        EXPECT_EQ(c.field->DisplayWidth(), c.width) << c.field->FieldName().toStdString();
+        EXPECT_EQ(c.field->DisplayText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(c.field->Text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(c.field->DisplayName(), c.field->FieldName());
+    }
+}
+
+TEST_F(FieldText, ValidCharactersByKind)
+{
+    EXPECT_TRUE(stock.vsego->IsValidChar('7'));
+    EXPECT_TRUE(stock.vsego->IsValidChar('-'));
+    EXPECT_FALSE(stock.vsego->IsValidChar('e'));
+    EXPECT_TRUE(stock.cena->IsValidChar('e'));
+    EXPECT_TRUE(stock.cena->IsValidChar('.'));
+    EXPECT_FALSE(stock.cena->IsValidChar('x'));
+    EXPECT_TRUE(stock.name->IsValidChar(QChar(0x0401)));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// Beginning and end flags and the current row after sequences of moves, with
+// one record buffer and with windows of several (a grid's rows).
+#include "StockDataSets.h"
+
+namespace {
+
+struct MoveCase {
+    const char *moves; // F first, L last, N next, P prior, + MoveBy(3), - MoveBy(-3), R refresh
+    int number;        // item number of the current row afterwards
+    bool bof;
+    bool eof;
+};
+
+class MoveSequence : public testing::TestWithParam<std::tuple<MoveCase, int>> {};
+
+TEST_P(MoveSequence, FlagsAndCurrentRow)
+{
+    const auto [c, buffers] = GetParam();
+    EngineFixture fixture;
+    fixture.insertRows(numberedRows(5));
+    StockTable stock;
+    TDataSource source(nullptr);
+    source.SetDataSet(stock.table);
+    RecordingLink link;
+    link.SetBufferCount(buffers);
+    link.SetDataSource(&source);
+    stock.table->Open();
+    for (const char *m = c.moves; *m; ++m) {
+        switch (*m) {
+        case 'F':
+            stock.table->First();
+            break;
+        case 'L':
+            stock.table->Last();
+            break;
+        case 'N':
+            stock.table->Next();
+            break;
+        case 'P':
+            stock.table->Prior();
+            break;
+        case '+':
+            stock.table->MoveBy(3);
+            break;
+        case '-':
+            stock.table->MoveBy(-3);
+            break;
+        case 'R':
+            stock.table->Refresh();
+            break;
+        }
+    }
+    EXPECT_EQ(stock.number->AsInteger(), c.number) << c.moves;
+    EXPECT_EQ(stock.table->Bof(), c.bof) << c.moves;
+    EXPECT_EQ(stock.table->Eof(), c.eof) << c.moves;
+    link.SetDataSource(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, MoveSequence,
+    testing::Combine(testing::Values(MoveCase{"", 1, true, false}, MoveCase{"N", 2, false, false},
+                                     MoveCase{"P", 1, true, false}, MoveCase{"NP", 1, false, false},
+                                     MoveCase{"NPP", 1, true, false}, MoveCase{"L", 5, false, true},
+                                     MoveCase{"LN", 5, false, true}, MoveCase{"LP", 4, false, false},
+                                     MoveCase{"NNNN", 5, false, false}, MoveCase{"NNNNN", 5, false, true},
+                                     MoveCase{"LF", 1, true, false}, MoveCase{"+", 4, false, false},
+                                     MoveCase{"++", 5, false, true}, MoveCase{"L-", 2, false, false},
+                                     MoveCase{"L--", 1, true, false}, MoveCase{"NNR", 3, false, false}),
+                     testing::Values(1, 3, 10)));
+
+TEST(EmptyDataSet, StandsAtBothEndsWhateverTheMove)
+{
+    EngineFixture fixture;
+    StockTable stock;
+    stock.table->Open();
+    EXPECT_TRUE(stock.table->IsEmpty());
+    EXPECT_TRUE(stock.table->Bof());
+    EXPECT_TRUE(stock.table->Eof());
+    for (auto move : {&TDataSet::First, &TDataSet::Next, &TDataSet::Prior, &TDataSet::Last}) {
+        (stock.table->*move)();
+        EXPECT_TRUE(stock.table->Bof());
+        EXPECT_TRUE(stock.table->Eof());
+    }
+    EXPECT_EQ(stock.table->MoveBy(5), 0);
+}
+
+TEST(MoveBy, ReturnsTheDistanceActuallyMoved)
+{
+    EngineFixture fixture;
+    fixture.insertRows(numberedRows(5));
+    StockTable stock;
+    stock.table->Open();
+    EXPECT_EQ(stock.table->MoveBy(2), 2);
+    EXPECT_EQ(stock.table->MoveBy(10), 2);
+    EXPECT_EQ(stock.table->MoveBy(-10), -4);
+    EXPECT_EQ(stock.table->MoveBy(0), 0);
+    EXPECT_TRUE(stock.table->Bof());
+}
+
+TEST(OpenAndClose, ReopenMakesTheFirstRowCurrentAndOpenTwiceDoesNothing)
+{
+    EngineFixture fixture;
+    fixture.insertRows(numberedRows(5));
+    StockTable stock;
+    stock.table->Open();
+    stock.table->Last();
+    stock.table->Open();
+    EXPECT_EQ(stock.number->AsInteger(), 5);
+    stock.table->SetActive(false);
+    EXPECT_FALSE(stock.table->Active());
+    EXPECT_TRUE(stock.number->IsNull());
+    stock.table->SetActive(true);
+    EXPECT_EQ(stock.number->AsInteger(), 1);
+    EXPECT_TRUE(stock.table->Bof());
+}
+
+TEST(OpenAndClose, OperationsOnAClosedDataSetNameTheDataSet)
+{
+    EngineFixture fixture;
+    StockTable stock;
+    for (auto operation : {&TDataSet::Edit, &TDataSet::Next, &TDataSet::Insert, &TDataSet::Post,
+                           &TDataSet::Refresh, &TDataSet::Delete}) {
+        try {
+            (stock.table->*operation)();
+            FAIL() << "no error on a closed dataset";
+        } catch (const EDatabaseError &error) {
+            EXPECT_EQ(error.Message(), QString("Table1: Cannot perform this operation on a closed dataset"));
+        }
+    }
+    EXPECT_NO_THROW(stock.table->Cancel());
+}
+
+} // namespace

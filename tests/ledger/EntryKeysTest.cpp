@@ -1,0 +1,153 @@
+// Item entry keys: Enter carries the caret from the name to the total, the
+// quantity sold and the price, and Enter in the price saves the row through the
+// navigator's Refresh; the navigator's Insert puts the caret into the name.
+#include "LedgerFixture.h"
+
+#include "ledger/Unit1.h"
+#include "ledger/Unit2.h"
+
+#include <QLineEdit>
+
+using EnterChain = LedgerRun;
+
+TEST_F(EnterChain, EnterMovesTheCaretAlongTheItemFieldsWithoutConsumingTheKey)
+{
+    start({Item("Болт", 10, 3, 2.5)});
+    inSearchWindow([&] {
+        const std::vector<std::pair<TDBEdit *, TDBEdit *>> chain = {
+            {Form2->DBEdit1, Form2->DBEdit2}, {Form2->DBEdit2, Form2->DBEdit3}, {Form2->DBEdit3, Form2->DBEdit4}};
+        for (const auto &[from, to] : chain) {
+            from->SetFocus();
+            pressEnter(from);
+            EXPECT_EQ(Form2->ActiveControl(), to) << from->Name().toStdString();
+        }
+        const std::vector<void (TForm2::*)(TObject *, Char &)> handlers = {
+            &TForm2::DBEdit1KeyPress, &TForm2::DBEdit2KeyPress, &TForm2::DBEdit3KeyPress, &TForm2::DBEdit4KeyPress};
+        for (auto handler : handlers) {
+            Char key(13);
+            event([&] { (Form2->*handler)(nullptr, key); });
+            EXPECT_EQ(key, Char(13));
+        }
+    });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+    EXPECT_EQ(storedRow("Болт").at(1).toInt(), 10);
+}
+
+TEST_F(EnterChain, InsertThenTheFourFieldsAddsTheItem)
+{
+    start({Item("Болт", 10, 3, 2.5)});
+    inSearchWindow([&] {
+        Form2->DBEdit2->SetFocus();
+        event([] { Form2->DBNavigator1->BtnClick(nbInsert); });
+        EXPECT_EQ(Form1->Table1->State(), dsInsert);
+        EXPECT_EQ(Form2->ActiveControl(), Form2->DBEdit1);
+        const std::vector<std::pair<TDBEdit *, QString>> entries = {
+            {Form2->DBEdit1, "Шплинт"}, {Form2->DBEdit2, "12"}, {Form2->DBEdit3, "4"}, {Form2->DBEdit4, "1.5"}};
+        for (const auto &[edit, text] : entries) {
+            EXPECT_EQ(Form2->ActiveControl(), edit);
+            type(edit, text);
+            pressEnter(edit);
+        }
+        EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+        EXPECT_EQ(Form2->ActiveControl(), Form2->DBEdit4);
+    });
+    EXPECT_TRUE(m_boxes.empty());
+    const auto row = storedRow("Шплинт");
+    ASSERT_EQ(row.size(), 4u);
+    EXPECT_EQ(row[1].toInt(), 12);
+    EXPECT_EQ(row[2].toInt(), 4);
+    EXPECT_DOUBLE_EQ(row[3].toDouble(), 1.5);
+    EXPECT_EQ(m_db->rowCount(), 2);
+}
+
+TEST_F(EnterChain, InsertThenEnterThroughEmptyFieldsAddsNoRow)
+{
+    start({Item("Болт", 10, 3, 2.5)});
+    inSearchWindow([&] {
+        event([] { Form2->DBNavigator1->BtnClick(nbInsert); });
+        for (TDBEdit *edit : {Form2->DBEdit1, Form2->DBEdit2, Form2->DBEdit3, Form2->DBEdit4})
+            pressEnter(edit);
+        EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+    });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_db->rowCount(), 1);
+}
+
+TEST_F(EnterChain, OtherNavigatorButtonsLeaveTheCaretWhereItWas)
+{
+    start({Item("Болт", 10, 3), Item("Гайка", 5, 1)});
+    inSearchWindow([&] {
+        Form2->Edit3->SetFocus();
+        for (TNavigateBtn button : {nbNext, nbPrior, nbLast, nbFirst, nbRefresh}) {
+            event([&] { Form2->DBNavigator1->BtnClick(button); });
+            EXPECT_EQ(Form2->ActiveControl(), Form2->Edit3) << int(button);
+        }
+    });
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(EnterChain, AnInvalidQuantityKeepsTheCaretWithItsTextSelected)
+{
+    start({Item("Болт", 10, 3)});
+    struct Case {
+        TDBEdit *(*edit)();
+        QString text;
+        QString field;
+    };
+    const std::vector<Case> cases = {{[] { return Form2->DBEdit2; }, "1-2", "Vsego"},
+                                     {[] { return Form2->DBEdit3; }, "99999999999", "prodali"}};
+    inSearchWindow([&] {
+        for (const Case &c : cases) {
+            m_boxes.clear();
+            TDBEdit *edit = c.edit();
+            edit->SetFocus();
+            edit->SelectAll();
+            type(edit, c.text);
+            pressEnter(edit);
+            ASSERT_EQ(m_boxes.size(), 1u);
+            // The box adds no full stop after a closing quote mark.
+            EXPECT_EQ(m_boxes[0].text, "'" + c.text + "' is not a valid integer value for field '" + c.field + "'");
+            EXPECT_EQ(Form2->ActiveControl(), edit);
+            EXPECT_EQ(edit->SelLength(), c.text.size());
+            EXPECT_EQ(Form1->Table1->State(), dsEdit);
+            event([] { Form1->Table1->Cancel(); });
+        }
+    });
+    EXPECT_EQ(storedRow("Болт").at(1).toInt(), 10);
+}
+
+using AddFieldFocus = LedgerRun;
+
+TEST_F(AddFieldFocus, EnterMovesEditTwoToEditThreeAndBack)
+{
+    start({Item("Болт", 10, 3)});
+    inSearchWindow([&] {
+        Form2->Edit2->SetText("1");
+        Form2->Edit3->SetText("1");
+        Form2->Edit2->SetFocus();
+        const std::vector<TEdit *> expected = {Form2->Edit3, Form2->Edit2, Form2->Edit3, Form2->Edit2};
+        for (TEdit *next : expected) {
+            pressEnter(dynamic_cast<TEdit *>(Form2->ActiveControl()));
+            EXPECT_EQ(Form2->ActiveControl(), next);
+            EXPECT_TRUE(next->Focused());
+            EXPECT_EQ(next->SelLength(), 1);  // focus from code selects the whole text
+        }
+    });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(storedRow("Болт").at(1).toInt(), 12);
+    EXPECT_EQ(storedRow("Болт").at(2).toInt(), 5);
+}
+
+TEST_F(AddFieldFocus, OtherKeysInTheAddFieldsAreLeftToTheField)
+{
+    start({Item("Болт", 10, 3)});
+    inSearchWindow([&] {
+        Form2->Edit2->SetFocus();
+        type(Form2->Edit2, "12");
+        EXPECT_EQ(Form2->Edit2->Text(), "12");
+        EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);
+        EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+    });
+    EXPECT_EQ(storedRow("Болт").at(1).toInt(), 10);
+}
