@@ -28,6 +28,41 @@ int CheckedSum(TIntegerField *field, int current, int amount)
     return int(sum);
 }
 
+void ReopenMainTable()
+{
+    Form1->Table1->SetActive(false);
+    Form1->Table1->SetActive(true);
+}
+
+// One adjustment on the dataset of the current view: Edit first, then the
+// current value, then the amount's conversion; nothing is written before both
+// succeeded. Ends with the main table reopened.
+void AddToQuantity(TDataSet *dataSet, TIntegerField *quantity, TEdit *amountEdit)
+{
+    dataSet->Edit();
+    const int current = quantity->AsInteger();
+    const int amount = StrToInt(amountEdit->Text());
+    quantity->SetAsInteger(CheckedSum(quantity, current, amount));
+    dataSet->Post();
+    ReopenMainTable();
+}
+
+// The in-stock and sold-out lists differ only in their condition line.
+void ShowList(TQuery *query, const String &condition)
+{
+    ReopenMainTable();
+    query->Cancel();
+    query->SQL()->Clear();
+    query->SQL()->Add("SELECT *");
+    query->SQL()->Add("from zakaz");
+    query->SQL()->Add(condition);
+    query->SQL()->Add("order by name");
+    query->ExecSQL();
+    Form1->DataSource1->SetDataSet(query);
+    query->SetActive(true);
+    ReopenMainTable();
+}
+
 }  // namespace
 
 TForm2::TForm2(TComponent *Owner) : TForm(Owner, "ledger/Unit2.layout")
@@ -103,8 +138,7 @@ void TForm2::Button1Click(TObject * /*Sender*/)
     Query1->ExecSQL();
     Form1->DataSource1->SetDataSet(Query1);
     Query1->SetActive(true);
-    Form1->Table1->SetActive(false);
-    Form1->Table1->SetActive(true);
+    ReopenMainTable();
 }
 
 // Enter in the search text runs the search; the key itself goes on unchanged.
@@ -117,37 +151,13 @@ void TForm2::Edit1KeyPress(TObject * /*Sender*/, Char &Key)
 // In-stock list: items whose total exceeds what was sold.
 void TForm2::N2Click(TObject * /*Sender*/)
 {
-    Form1->Table1->SetActive(false);
-    Form1->Table1->SetActive(true);
-    Query1->Cancel();
-    Query1->SQL()->Clear();
-    Query1->SQL()->Add("SELECT *");
-    Query1->SQL()->Add("from zakaz");
-    Query1->SQL()->Add("where vsego>prodali");
-    Query1->SQL()->Add("order by name");
-    Query1->ExecSQL();
-    Form1->DataSource1->SetDataSet(Query1);
-    Query1->SetActive(true);
-    Form1->Table1->SetActive(false);
-    Form1->Table1->SetActive(true);
+    ShowList(Query1, "where vsego>prodali");
 }
 
 // Sold-out list: items with nothing left, over-sold ones included.
 void TForm2::N3Click(TObject * /*Sender*/)
 {
-    Form1->Table1->SetActive(false);
-    Form1->Table1->SetActive(true);
-    Query1->Cancel();
-    Query1->SQL()->Clear();
-    Query1->SQL()->Add("SELECT *");
-    Query1->SQL()->Add("from zakaz");
-    Query1->SQL()->Add("where vsego<=prodali");
-    Query1->SQL()->Add("order by name");
-    Query1->ExecSQL();
-    Form1->DataSource1->SetDataSet(Query1);
-    Query1->SetActive(true);
-    Form1->Table1->SetActive(false);
-    Form1->Table1->SetActive(true);
+    ShowList(Query1, "where vsego<=prodali");
 }
 
 void TForm2::N4Click(TObject * /*Sender*/)
@@ -159,8 +169,7 @@ void TForm2::N4Click(TObject * /*Sender*/)
 void TForm2::N5Click(TObject * /*Sender*/)
 {
     Form1->DataSource1->SetDataSet(Form1->Table1);
-    Form1->Table1->SetActive(false);
-    Form1->Table1->SetActive(true);
+    ReopenMainTable();
 }
 
 // Remaining quantity of a search result row, as for the main table.
@@ -176,47 +185,19 @@ void TForm2::Query1CalcFields(TDataSet * /*DataSet*/)
 // checked; an error leaves the row in editing.
 void TForm2::Button3Click(TObject * /*Sender*/)
 {
-    if (Form1->DataSource1->DataSet() == Query1) {
-        Query1->Edit();
-        const int current = Query1Vsego->AsInteger();
-        const int amount = StrToInt(Edit2->Text());
-        Query1Vsego->SetAsInteger(CheckedSum(Query1Vsego, current, amount));
-        Query1->Post();
-        Form1->Table1->SetActive(false);
-        Form1->Table1->SetActive(true);
-    }
-    if (Form1->DataSource1->DataSet() == Form1->Table1) {
-        Form1->Table1->Edit();
-        const int current = Form1->Table1Vsego->AsInteger();
-        const int amount = StrToInt(Edit2->Text());
-        Form1->Table1Vsego->SetAsInteger(CheckedSum(Form1->Table1Vsego, current, amount));
-        Form1->Table1->Post();
-        Form1->Table1->SetActive(false);
-        Form1->Table1->SetActive(true);
-    }
+    if (Form1->DataSource1->DataSet() == Query1)
+        AddToQuantity(Query1, Query1Vsego, Edit2);
+    if (Form1->DataSource1->DataSet() == Form1->Table1)
+        AddToQuantity(Form1->Table1, Form1->Table1Vsego, Edit2);
 }
 
 // "Вычесть" records a sale: Edit3's amount is added to the sold count.
 void TForm2::Button4Click(TObject * /*Sender*/)
 {
-    if (Form1->DataSource1->DataSet() == Query1) {
-        Query1->Edit();
-        const int current = Query1prodali->AsInteger();
-        const int amount = StrToInt(Edit3->Text());
-        Query1prodali->SetAsInteger(CheckedSum(Query1prodali, current, amount));
-        Query1->Post();
-        Form1->Table1->SetActive(false);
-        Form1->Table1->SetActive(true);
-    }
-    if (Form1->DataSource1->DataSet() == Form1->Table1) {
-        Form1->Table1->Edit();
-        const int current = Form1->Table1prodali->AsInteger();
-        const int amount = StrToInt(Edit3->Text());
-        Form1->Table1prodali->SetAsInteger(CheckedSum(Form1->Table1prodali, current, amount));
-        Form1->Table1->Post();
-        Form1->Table1->SetActive(false);
-        Form1->Table1->SetActive(true);
-    }
+    if (Form1->DataSource1->DataSet() == Query1)
+        AddToQuantity(Query1, Query1prodali, Edit3);
+    if (Form1->DataSource1->DataSet() == Form1->Table1)
+        AddToQuantity(Form1->Table1, Form1->Table1prodali, Edit3);
 }
 
 // Enter in an add field adjusts, then moves to the other add field; after an
