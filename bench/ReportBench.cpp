@@ -12,6 +12,9 @@
 #include "report/QuickRpt.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,21 +73,29 @@ void BM_ReportGenerate(benchmark::State &state)
     buildStockList(report, query);
     int pages = 0;
     std::size_t heap = 0;
+    sqlite3_int64 engineCache = 0;
     qint64 fileBytes = 0;
     for (auto _ : state) {
         query.Close();
         const std::size_t before = bench::heapInUse();
+        const sqlite3_int64 engineBefore = sqlite3_memory_used();
         {
             QRPageStore store;
             QRStoreSink sink(store);
             QRGenerator(report).run(sink, {}, true);
             pages = store.count();
-            heap = bench::heapInUse() > before ? bench::heapInUse() - before : 0;
+            // SQLite's page cache fills up to its fixed cache_size as a larger file
+            // is read; it is the engine's bounded cache, counted apart from the heap
+            // the report itself holds.
+            engineCache = sqlite3_memory_used() - engineBefore;
+            const std::size_t grown = bench::heapInUse() > before ? bench::heapInUse() - before : 0;
+            heap = grown > std::size_t(std::max<sqlite3_int64>(engineCache, 0)) ? grown - std::size_t(engineCache) : 0;
             fileBytes = store.tempFileBytes();
         }
     }
     state.counters["pages"] = pages;
     state.counters["heap_bytes"] = double(heap);
+    state.counters["engine_cache_bytes"] = double(engineCache);
     state.counters["temp_file_bytes"] = double(fileBytes);
     state.counters["time_per_page"] =
         benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
