@@ -51,8 +51,14 @@ void TDataSource::addLink(TDataLink *link)
 void TDataSource::removeLink(TDataLink *link)
 {
     m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
-    if (m_dataSet)
+    if (!m_dataSet)
+        return;
+    // Controls leave from their destructors, where an error cannot be reported:
+    // a window that cannot be refilled (the table gone underneath) stays as it is.
+    try {
         m_dataSet->impl()->buffersChanged();
+    } catch (const Exception &) {
+    }
 }
 
 bool TDataSource::SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context)

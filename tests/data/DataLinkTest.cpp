@@ -169,3 +169,23 @@ TEST_F(TwoLinks, ADisabledSourceTellsItsLinksNothing)
 }
 
 } // namespace
+
+// Controls leave their data source from destructors, so leaving must not fail
+// even when the table has vanished underneath an open dataset.
+TEST(DataLinkRemoval, LeavingNeverFailsWhenTheTableIsGone)
+{
+    EngineFixture fixture;
+    fixture.insertRows(numberedRows(3));
+    StockTable stock;
+    TDataSource source{nullptr};
+    source.SetDataSet(stock.table);
+    RecordingLink grid;
+    grid.SetBufferCount(10);
+    grid.SetDataSource(&source);
+    RecordingLink edit;
+    edit.SetDataSource(&source);
+    stock.table->Open();
+    fixture.exec("DROP TABLE zakaz");
+    EXPECT_NO_THROW(edit.SetDataSource(nullptr));
+    EXPECT_NO_THROW(grid.SetDataSource(nullptr));
+}
