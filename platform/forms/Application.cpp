@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "LayoutReader.h"
+#include "rtl/SysUtils.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -213,6 +214,8 @@ int RunProgram(int argc, char **argv, void (*mainBlock)(), void (*registerClasse
         qtApplication = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());
+    // Prices and the report's date and time follow the user's locale.
+    LoadFormatSettingsFromLocale();
 
     Application = new TApplication(nullptr);
     Application->SetTitleFromProgramFile(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString());

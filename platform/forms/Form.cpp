@@ -11,7 +11,9 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -56,6 +58,17 @@ protected:
         QWidget::resizeEvent(event);
         layoutChildren();
         InvokeEvent([this] { m_form->windowResized(width(), height()); });
+    }
+    // Alt+F4 is the system's close command: a key no control took closes the
+    // window as its close box does, also where no window manager binds it.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_F4 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+            event->accept();
+            InvokeEvent([this] { m_form->handleCloseRequest(); });
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent *event) override
     {
@@ -227,7 +240,9 @@ TWinControl *TForm::firstFocusable() const
 void TForm::SetActiveControl(TWinControl *control)
 {
     m_activeControl = control;
-    if (control && window()->isVisible() && window()->isActiveWindow() && control->CanFocus()) {
+    // On a window that is not active Qt keeps the widget as that window's focus
+    // widget and focuses it as soon as the window is active again.
+    if (control && window()->isVisible() && control->CanFocus()) {
         FocusTracker::Suppress suppress;
         control->widget()->setFocus(Qt::OtherFocusReason);
     }
@@ -285,10 +300,15 @@ int TForm::ShowModal()
     m_modal = true;
     m_modalResult = mrNone;
     window()->setWindowModality(Qt::ApplicationModal);
-    auto leave = [this] {
+    // The window that was active gets the input back when the modal one hides,
+    // as on any desktop (and also where no window manager would see to it).
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    auto leave = [this, previous] {
         Hide();
         window()->setWindowModality(Qt::NonModal);
         m_modal = false;
+        if (previous && previous->isVisible())
+            previous->activateWindow();
     };
     try {
         Show();

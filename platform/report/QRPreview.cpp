@@ -9,11 +9,13 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -101,6 +103,10 @@ QRPreviewWindow::QRPreviewWindow(TQuickRep &report)
     m_view = new QRPageView(*this);
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
+    // The window opens maximised; where no window manager does that, it still
+    // covers the screen instead of shrinking to its toolbar.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     updateControls();
 }
 

@@ -9,12 +9,14 @@
 #include "forms/Forms.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,6 +80,15 @@ private:
     int m_printed = 0;
 };
 
+QString defaultPdfFileName(const String &reportTitle)
+{
+    QString name = reportTitle.trimmed();
+    name.replace(QRegularExpression(R"([/\\:*?"<>|])"), "_");
+    if (name.isEmpty())
+        name = "report";
+    return QDir(QDir::homePath()).filePath(name + ".pdf");
+}
+
 bool usable(const QPrinter &printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
@@ -122,14 +133,25 @@ void TQuickRep::keepPrinterChoice(const QPrinter &chosen)
 
 bool TQuickRep::PrinterSetup()
 {
+    // Printing to a file with no name yet: the dialog would offer the home folder
+    // itself, which cannot be written; offer a file in it instead. Cancelling
+    // leaves the printer without a file, so Print asks again.
+    const bool suggestFile = printer().outputFormat() == QPrinter::PdfFormat && printer().outputFileName().isEmpty();
+    if (suggestFile)
+        printer().setOutputFileName(defaultPdfFileName(m_reportTitle));
     QPrintDialog dialog(&printer(), m_preview);
     dialog.setWindowTitle("Printer setup");
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     if (m_preview && m_preview->pageCount() > 0)
         dialog.setMinMax(1, m_preview->pageCount());
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (ExecDialog(dialog) != QDialog::Accepted) {
+        if (suggestFile) {
+            printer().setOutputFileName(QString());
+            printer().setOutputFormat(QPrinter::PdfFormat);  // clearing the name turned it off
+        }
         return false;
+    }
     keepPrinterChoice(printer());
     return true;
 }
@@ -157,8 +179,11 @@ bool TQuickRep::printTo(QPrinter &target, QWidget *parent)
     target.setPageOrientation(m_page.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     target.setDocName(m_reportTitle);
     QPainter painter;
-    if (!painter.begin(&target))
+    if (!painter.begin(&target)) {
+        if (target.outputFormat() == QPrinter::PdfFormat)
+            throw Exception("Cannot create file \"" + QDir::toNativeSeparators(target.outputFileName()) + "\"");
         throw Exception("The printer could not be started");
+    }
     PrinterSink sink(target, painter, progress);
     // A printer that cannot make copies itself gets the report once per copy.
     const int copies = target.supportsMultipleCopies() ? 1 : qMax(1, target.copyCount());

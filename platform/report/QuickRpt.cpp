@@ -9,11 +9,8 @@
 #include "report/QRTesting.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QEventLoop>
-#include <QPointer>
 #include <QPrinter>
-#include <QWidget>
 
 namespace {
 
@@ -40,22 +37,6 @@ TColor colorFrom(const LayoutValue &value, LayoutContext &context)
         context.raiseError(value, "unknown colour '" + value.text + "'");
     return color;
 }
-
-// Ends the preview's wait when the main window goes away with the application.
-class MainWindowWatch : public QObject {
-public:
-    explicit MainWindowWatch(QEventLoop &loop) : m_loop(loop) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
-            QMetaObject::invokeMethod(
-                &m_loop, [loop = &m_loop] { if (applicationEnding()) loop->quit(); }, Qt::QueuedConnection);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QEventLoop &m_loop;
-};
 
 }  // namespace
 
@@ -324,17 +305,12 @@ void TQuickRep::Preview()
 
 void TQuickRep::waitForPreview()
 {
-    QEventLoop loop;
-    m_preview->onClosed = [&loop] { loop.quit(); };
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
-    MainWindowWatch watch(loop);
-    QPointer<QWidget> mainWidget = Application && Application->MainForm() ? Application->MainForm()->widget() : nullptr;
-    if (mainWidget)
-        mainWidget->installEventFilter(&watch);
-    loop.exec();
-    if (mainWidget)
-        mainWidget->removeEventFilter(&watch);
-    m_preview->onClosed = nullptr;
+    // The same wait as a modal window's: messages are dispatched until the preview
+    // closes or the application ends. Terminate wakes the dispatcher, so the wait
+    // ends however the end of the run was asked for (main window's close box, a
+    // menu command, a nested window), not only when the main window closes.
+    while (!m_preview->closed() && !applicationEnding())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void RegisterReportClasses()

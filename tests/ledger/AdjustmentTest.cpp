@@ -223,3 +223,59 @@ TEST_F(QuantityAdjustment, ANameTypedInTheItemFieldIsSavedWithTheNewTotal)
     EXPECT_EQ(storedNames(), QStringList({"Новое имя", "Вторая", "Третья"}));
     EXPECT_EQ(storedInt(storedRow("Новое имя"), 1), 13);
 }
+
+TEST_F(QuantityAdjustment, AnEmptyTableGetsANewRow)
+{
+    start();
+    inSearchWindow([&] {
+        Form2->Edit2->SetFocus();
+        Form2->Edit2->SetText("7");
+        pressEnter(Form2->Edit2);
+        EXPECT_EQ(Form2->ActiveControl(), Form2->Edit3);
+        EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+    });
+    EXPECT_TRUE(m_boxes.empty());
+    const auto rows = m_db->query("SELECT Name, Vsego, prodali, Cena FROM zakaz");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0][0].isNull());
+    EXPECT_EQ(rows[0][1].toInt(), 7);
+    EXPECT_TRUE(rows[0][2].isNull());
+}
+
+TEST_F(QuantityAdjustment, ARowBeingInsertedIsSavedWithItsTypedValuesAndTheAmount)
+{
+    start(Three);
+    inSearchWindow([&] {
+        search("Т", true);  // query mode: Вторая, Третья
+        event([] { Form2->DBNavigator1->BtnClick(nbInsert); });
+        ASSERT_EQ(Form2->Query1->State(), dsInsert);
+        type(Form2->DBEdit1, "Новая");
+        Form2->Edit2->SetFocus();  // leaving the name writes it into the row
+        Form2->Edit2->SetText("3");
+        pressEnter(Form2->Edit2);
+        EXPECT_EQ(Form2->Query1->State(), dsBrowse);
+        EXPECT_EQ(Form2->ActiveControl(), Form2->Edit3);
+    });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(storedInt(storedRow("Новая"), 1), 3);
+    EXPECT_EQ(m_db->rowCount(), 4);
+}
+
+TEST_F(QuantityAdjustment, ZeroStillSavesTheRowAndMovesToTheFirstRowInTableMode)
+{
+    start(Three);
+    inSearchWindow([&] {
+        Form1->Table1->MoveBy(2);
+        Form2->DBEdit1->SetFocus();
+        Form2->DBEdit1->SelectAll();
+        type(Form2->DBEdit1, "Третья новая");
+        Form2->Edit2->SetFocus();
+        Form2->Edit2->SetText("0");
+        pressEnter(Form2->Edit2);
+        EXPECT_EQ(currentName(), "Первая");
+        EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+    });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(storedNames(), QStringList({"Первая", "Вторая", "Третья новая"}));
+    EXPECT_EQ(storedInt(storedRow("Третья новая"), 1), 30);
+}

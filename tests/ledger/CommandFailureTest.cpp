@@ -5,6 +5,7 @@
 
 #include "ledger/Unit1.h"
 #include "ledger/Unit2.h"
+#include "ledger/Unit8.h"
 
 namespace {
 
@@ -89,4 +90,49 @@ TEST_F(CommandFailure, ARefusedPostKeepsTheNewSumInEditingAndTheRowCurrent)
         EXPECT_TRUE(Form2->Visible());
     });
     EXPECT_EQ(storedRow("Третья").at(1).toInt(), 30);
+}
+
+TEST_F(CommandFailure, AFailedSearchInQueryModeLeavesEveryControlWithoutRows)
+{
+    start(Three);
+    inSearchWindow([&] {
+        search("Пер");
+        ASSERT_EQ(Form2->DBEdit1->Text(), "Первая");
+        m_db->exec("ALTER TABLE zakaz RENAME TO zakaz_old");
+        search("Вто");
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_TRUE(Form2->Visible());
+        EXPECT_EQ(shownDataSet(), Form2->Query1);
+        for (TDBEdit *edit : {Form2->DBEdit1, Form2->DBEdit2, Form2->DBEdit3, Form2->DBEdit4})
+            EXPECT_EQ(edit->Text(), "") << edit->Name().toStdString();
+        for (TNavigateBtn button : {nbFirst, nbNext, nbInsert, nbRefresh})
+            EXPECT_FALSE(Form2->DBNavigator1->ButtonEnabled(button)) << int(button);
+        EXPECT_EQ(Form1->DBGrid1->DataSet(), Form2->Query1);
+        EXPECT_FALSE(Form1->DBGrid1->DataSet()->Active());
+        EXPECT_EQ(Form8->DBGrid1->DataSet(), Form2->Query1);
+        // The main table was not reopened by the failed search and still holds its rows.
+        EXPECT_TRUE(Form1->Table1->Active());
+    });
+    m_db->exec("ALTER TABLE zakaz_old RENAME TO zakaz");
+}
+
+// The statement itself runs, but the result lacks a column the query's fields
+// need: the mode has already switched, the query stays closed and the main
+// table is not reopened.
+TEST_F(CommandFailure, AnOpenThatFailsAfterTheRunLeavesQueryModeWithoutRows)
+{
+    start(Three);
+    inSearchWindow([&] {
+        Form1->Table1->MoveBy(2);
+        m_db->exec("ALTER TABLE zakaz DROP COLUMN Cena");
+        search("Пер");
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_TRUE(m_boxes[0].text.contains("Cena")) << m_boxes[0].text.toStdString();
+        EXPECT_TRUE(Form2->Visible());
+        EXPECT_EQ(shownDataSet(), Form2->Query1);
+        EXPECT_FALSE(Form2->Query1->Active());
+        EXPECT_EQ(Form2->DBEdit1->Text(), "");
+        EXPECT_TRUE(Form1->Table1->Active());
+        EXPECT_EQ(Form1->Table1Name->AsString(), "Третья");  // not reopened
+    });
 }

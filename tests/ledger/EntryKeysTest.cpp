@@ -6,6 +6,8 @@
 #include "ledger/Unit1.h"
 #include "ledger/Unit2.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 using EnterChain = LedgerRun;
@@ -150,4 +152,202 @@ TEST_F(AddFieldFocus, OtherKeysInTheAddFieldsAreLeftToTheField)
         EXPECT_EQ(Form1->Table1->State(), dsBrowse);
     });
     EXPECT_EQ(storedRow("Болт").at(1).toInt(), 10);
+}
+
+namespace {
+
+// Records the buttons DBNavigator1Click receives, then lets the handler run.
+struct NavigatorClicks {
+    NavigatorClicks() : handler(Form2->DBNavigator1->OnClick)
+    {
+        Form2->DBNavigator1->OnClick = [this](TObject *sender, TNavigateBtn button) {
+            buttons.push_back(button);
+            handler(sender, button);
+        };
+    }
+    ~NavigatorClicks() { Form2->DBNavigator1->OnClick = handler; }
+    ENavClick handler;
+    std::vector<TNavigateBtn> buttons;
+};
+
+const std::vector<StockRow> ThreeItems = {Item("Первая", 10, 1, 1.5), Item("Вторая", 20, 2, 2.5),
+                                          Item("Третья", 30, 3, 3.5)};
+
+}  // namespace
+
+TEST_F(EnterChain, EnterInThePriceWhileBrowsingRereadsTheRowsAndKeepsTheCurrentOne)
+{
+    start(ThreeItems);
+    inSearchWindow([&] {
+        for (const bool queryMode : {false, true}) {
+            if (queryMode)
+                search("Т", true);  // Вторая, Третья
+            shownDataSet()->First();
+            shownDataSet()->Next();
+            const QString current = currentName();
+            m_db->exec(QString("UPDATE zakaz SET Vsego = %1 WHERE Name = '%2'").arg(queryMode ? 77 : 66).arg(current));
+            Form2->DBEdit4->SetFocus();
+            NavigatorClicks clicks;
+            pressEnter(Form2->DBEdit4);
+            EXPECT_EQ(clicks.buttons, std::vector<TNavigateBtn>({nbRefresh}));
+            EXPECT_EQ(currentName(), current);
+            EXPECT_EQ(Form2->DBEdit2->Text(), queryMode ? "77" : "66");  // read again
+            EXPECT_EQ(shownDataSet()->State(), dsBrowse);
+            EXPECT_EQ(Form2->ActiveControl(), Form2->DBEdit4);
+        }
+    });
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(EnterChain, ChangingAnExistingItemAndEnterInThePriceSavesIt)
+{
+    start(ThreeItems);
+    inSearchWindow([&] {
+        Form1->Table1->MoveBy(1);
+        Form2->DBEdit2->SetFocus();
+        Form2->DBEdit2->SelectAll();
+        type(Form2->DBEdit2, "25");
+        EXPECT_EQ(Form1->Table1->State(), dsEdit);
+        pressEnter(Form2->DBEdit2);
+        pressEnter(Form2->DBEdit3);
+        Form2->DBEdit4->SelectAll();
+        type(Form2->DBEdit4, "4.75");
+        pressEnter(Form2->DBEdit4);
+        EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+        EXPECT_EQ(currentName(), "Вторая");
+        EXPECT_EQ(Form2->ActiveControl(), Form2->DBEdit4);
+    });
+    EXPECT_TRUE(m_boxes.empty());
+    const auto row = storedRow("Вторая");
+    EXPECT_EQ(row.at(1).toInt(), 25);
+    EXPECT_DOUBLE_EQ(row.at(3).toDouble(), 4.75);
+}
+
+TEST_F(EnterChain, InsertPostsTheUnpostedChangeOfTheCurrentRowFirst)
+{
+    start(ThreeItems);
+    inSearchWindow([&] {
+        Form2->DBEdit1->SetFocus();
+        Form2->DBEdit1->SelectAll();
+        type(Form2->DBEdit1, "Исправлена");  // still only in the field, not in the row
+        EXPECT_EQ(Form1->Table1->State(), dsEdit);
+        NavigatorClicks clicks;
+        event([] { Form2->DBNavigator1->BtnClick(nbInsert); });
+        EXPECT_EQ(clicks.buttons, std::vector<TNavigateBtn>({nbInsert}));
+        EXPECT_EQ(Form1->Table1->State(), dsInsert);
+        EXPECT_EQ(Form2->ActiveControl(), Form2->DBEdit1);
+        EXPECT_EQ(Form2->DBEdit1->Text(), "");
+    });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(storedNames(), QStringList({"Исправлена", "Вторая", "Третья"}));
+}
+
+TEST_F(EnterChain, EnterInThePriceOnAClosedListOnlyRunsTheNavigatorHandler)
+{
+    start(ThreeItems);
+    inSearchWindow([&] {
+        search("Пер");
+        m_db->exec("ALTER TABLE zakaz RENAME TO zakaz_old");
+        search("Вто");
+        ASSERT_EQ(m_boxes.size(), 1u);
+        m_boxes.clear();
+        ASSERT_FALSE(Form2->Query1->Active());
+        Form2->DBEdit4->SetFocus();
+        NavigatorClicks clicks;
+        pressEnter(Form2->DBEdit4);
+        EXPECT_EQ(clicks.buttons, std::vector<TNavigateBtn>({nbRefresh}));
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_FALSE(Form2->Query1->Active());
+        EXPECT_EQ(Form2->ActiveControl(), Form2->DBEdit4);
+    });
+    m_db->exec("ALTER TABLE zakaz_old RENAME TO zakaz");
+}
+
+namespace {
+
+struct RefusedRowCase {
+    const char *label;
+    QString price;
+    bool engineRefuses;
+    QString message;  // empty: the engine's own, which holds "refused"
+};
+
+class RefusedRow : public LedgerRun, public ::testing::WithParamInterface<RefusedRowCase> {};
+
+}  // namespace
+
+TEST_P(RefusedRow, StaysInEditingWithItsValuesAndTheCaretInThePrice)
+{
+    const RefusedRowCase &c = GetParam();
+    start(ThreeItems);
+    if (c.engineRefuses)
+        m_db->exec("CREATE TRIGGER refuse BEFORE UPDATE ON zakaz BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    inSearchWindow([&] {
+        Form1->Table1->MoveBy(2);
+        Form2->DBEdit2->SetFocus();
+        Form2->DBEdit2->SelectAll();
+        type(Form2->DBEdit2, "55");
+        pressEnter(Form2->DBEdit2);
+        pressEnter(Form2->DBEdit3);
+        Form2->DBEdit4->SelectAll();
+        type(Form2->DBEdit4, c.price);
+        NavigatorClicks clicks;
+        pressEnter(Form2->DBEdit4);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(m_boxes[0].text.contains("refused")) << m_boxes[0].text.toStdString();
+        else
+            EXPECT_EQ(m_boxes[0].text, c.message);
+        EXPECT_TRUE(clicks.buttons.empty());
+        EXPECT_EQ(Form1->Table1->State(), dsEdit);
+        EXPECT_EQ(currentName(), "Третья");
+        EXPECT_EQ(Form1->Table1Vsego->AsInteger(), 55);
+        EXPECT_EQ(Form2->DBEdit2->Text(), "55");
+        EXPECT_EQ(Form2->DBEdit4->Text(), c.price);
+        EXPECT_EQ(Form2->ActiveControl(), Form2->DBEdit4);
+        EXPECT_TRUE(Form2->Visible());
+    });
+    EXPECT_EQ(storedRow("Третья").at(1).toInt(), 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, RefusedRow,
+    ::testing::Values(RefusedRowCase{"NotANumber", "1..5", false,
+                                     "'1..5' is not a valid floating point value for field 'Cena'"},
+                      RefusedRowCase{"EngineRefuses", "4.5", true, ""}),
+    [](const ::testing::TestParamInfo<RefusedRowCase> &info) { return std::string(info.param.label); });
+
+TEST_F(EnterChain, EnterWithNothingTypedChangesNoRow)
+{
+    start(ThreeItems);
+    inSearchWindow([&] {
+        Form1->Table1->MoveBy(1);
+        for (TDBEdit *edit : {Form2->DBEdit1, Form2->DBEdit2, Form2->DBEdit3}) {
+            edit->SetFocus();
+            pressEnter(edit);
+            EXPECT_EQ(Form1->Table1->State(), dsBrowse) << edit->Name().toStdString();
+        }
+        EXPECT_EQ(Form2->ActiveControl(), Form2->DBEdit4);
+        EXPECT_EQ(currentName(), "Вторая");
+    });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(storedRow("Вторая").at(1).toInt(), 20);
+}
+
+TEST_F(EnterChain, TabWritesTheTypedTextIntoTheRowButPostsNothing)
+{
+    start(ThreeItems);
+    inSearchWindow([&] {
+        Form1->Table1->MoveBy(1);
+        Form2->DBEdit2->SetFocus();
+        Form2->DBEdit2->SelectAll();
+        type(Form2->DBEdit2, "44");
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+        EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);  // the tab order, not the Enter chain
+        EXPECT_EQ(Form1->Table1->State(), dsEdit);
+        EXPECT_EQ(Form1->Table1Vsego->AsInteger(), 44);
+        EXPECT_EQ(storedRow("Вторая").at(1).toInt(), 20);
+    });
+    EXPECT_TRUE(m_boxes.empty());
 }

@@ -6,18 +6,48 @@
 #include "ledger/Unit2.h"
 #include "ledger/Unit8.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
 
 const std::vector<StockRow> Parts = {Item("Болт", 10, 3), Item("Гайка", 5, 1), Item("Шайба", 8, 8)};
 
-void clickCell(int column, int row)
+void clickCell(int column, int row, Qt::MouseButton button = Qt::LeftButton)
 {
     TDBGrid *grid = Form8->DBGrid1;
     const QPoint at = grid->cellRect(column, row).center();
-    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mousePress(grid->viewport(), button, Qt::NoModifier, at);
+    QTest::mouseRelease(grid->viewport(), button, Qt::NoModifier, at);
+}
+
+void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
+{
+    QWidget *target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// The search window becomes the active window again once the list is hidden, as
+// the window system does with the window beneath a closed modal one.
+void reactivate(TForm *form)
+{
+    form->widget()->activateWindow();
+    QCoreApplication::processEvents();
+}
+
+QStringList columnNames()
+{
+    QStringList names;
+    for (int i = 0; i < Form8->DBGrid1->Columns()->Count(); ++i)
+        names << Form8->DBGrid1->Columns()->Items(i)->FieldName();
+    return names;
 }
 
 }  // namespace
@@ -35,6 +65,8 @@ TEST_F(PickList, ClickingAnItemChoosesItClosesTheListAndFocusesTheTotalsAddField
             EXPECT_FALSE(Form8->Visible());
             EXPECT_EQ(currentName(), "Гайка");
             EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);
+            reactivate(Form2);
+            EXPECT_TRUE(Form2->Edit2->Focused());
             // The next amount goes to the chosen item.
             Form2->Edit2->SetText("4");
             pressEnter(Form2->Edit2);
@@ -86,4 +118,240 @@ TEST_F(PickList, ListsTheSearchResultInQueryMode)
             clickCell(0, 1);
         });
     EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(PickList, ARightClickMakesTheRowCurrentButDoesNotChoose)
+{
+    start(Parts);
+    inSearchWindow(
+        [&] {
+            Form2->Edit3->SetFocus();
+            event([] { Form2->N4Click(Form2->N4); });
+            EXPECT_EQ(Form2->ActiveControl(), Form2->Edit3);
+        },
+        [&] {
+            clickCell(2, 2, Qt::RightButton);
+            EXPECT_EQ(Form8->ModalResult(), mrNone);
+            EXPECT_EQ(currentName(), "Шайба");
+        });
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(PickList, AClickOnTheCurrentCellOpensTheReadOnlyEditorInsteadOfChoosing)
+{
+    start(Parts);
+    inSearchWindow(
+        [&] {
+            Form2->Edit3->SetFocus();
+            event([] { Form2->N4Click(Form2->N4); });
+            EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);
+            EXPECT_EQ(currentName(), "Болт");
+        },
+        [&] {
+            ASSERT_EQ(Form8->DBGrid1->SelectedIndex(), 0);  // the first column at the first showing
+            clickCell(0, 0);
+            EXPECT_EQ(Form8->ModalResult(), mrNone);
+            EXPECT_TRUE(Form8->DBGrid1->EditorMode());
+            EXPECT_TRUE(Form8->DBGrid1->inplaceEditor()->isReadOnly());
+            // Another cell of the current row then chooses, the item unchanged.
+            clickCell(2, 0);
+            EXPECT_EQ(Form8->ModalResult(), mrCancel);
+        });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_db->rowCount(), 3);
+}
+
+TEST_F(PickList, AnEmptyListShowsOneBlankRowWhoseClickClosesWithNoCurrentItem)
+{
+    start(Parts);
+    inSearchWindow(
+        [&] {
+            search("Нет такой");
+            Form2->Edit3->SetFocus();
+            event([] { Form2->N4Click(Form2->N4); });
+            EXPECT_FALSE(Form8->Visible());
+            EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);
+            EXPECT_TRUE(Form2->Query1->IsEmpty());
+            EXPECT_EQ(Form2->Query1->State(), dsBrowse);
+        },
+        [&] {
+            clickCell(0, 0);  // the current cell: editor, no choice
+            EXPECT_EQ(Form8->ModalResult(), mrNone);
+            clickCell(3, 0);
+            EXPECT_EQ(Form8->ModalResult(), mrCancel);
+        });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_db->rowCount(), 3);
+}
+
+TEST_F(PickList, TheCloseBoxClosesWithoutMovingTheCaret)
+{
+    start(Parts);
+    inSearchWindow(
+        [&] {
+            Form2->Edit3->SetFocus();
+            event([] { Form2->N4Click(Form2->N4); });
+            EXPECT_FALSE(Form8->Visible());
+            EXPECT_EQ(Form2->ActiveControl(), Form2->Edit3);
+            reactivate(Form2);
+            EXPECT_TRUE(Form2->Edit3->Focused());
+            EXPECT_EQ(currentName(), "Шайба");  // the row last made current in the list
+        },
+        [&] {
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Down);
+            EXPECT_EQ(currentName(), "Шайба");
+            Form8->widget()->close();
+            EXPECT_EQ(Form8->ModalResult(), mrCancel);
+        });
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(PickList, KeysMoveTheCurrentItemButChangeNothing)
+{
+    start(Parts);
+    inSearchWindow(
+        [&] { event([] { Form2->N4Click(Form2->N4); }); },
+        [&] {
+            ASSERT_TRUE(Form8->DBGrid1->Focused());
+            pressKey(Qt::Key_Down);
+            EXPECT_EQ(currentName(), "Гайка");
+            pressKey(Qt::Key_End, Qt::ControlModifier);
+            EXPECT_EQ(currentName(), "Шайба");
+            pressKey(Qt::Key_Down);  // past the last row: no new row
+            pressKey(Qt::Key_Insert);
+            pressKey(Qt::Key_Delete, Qt::ControlModifier);
+            pressKey(Qt::Key_X, Qt::NoModifier, "x");
+            pressKey(Qt::Key_unknown, Qt::NoModifier, "д");
+            EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+            EXPECT_EQ(currentName(), "Шайба");
+            pressKey(Qt::Key_Home, Qt::ControlModifier);
+            EXPECT_EQ(currentName(), "Болт");
+            pressKey(Qt::Key_Escape);
+            pressKey(Qt::Key_Return, Qt::NoModifier, "\r");
+            EXPECT_EQ(Form8->ModalResult(), mrNone);  // no key closes the list
+            EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+        });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_db->rowCount(), 3);
+    EXPECT_EQ(storedNames(), QStringList({"Болт", "Гайка", "Шайба"}));
+}
+
+TEST_F(PickList, EscCancelsAnItemChangeStillBeingMade)
+{
+    start(Parts);
+    inSearchWindow(
+        [&] {
+            Form2->DBEdit1->SetFocus();
+            Form2->DBEdit1->SelectAll();
+            type(Form2->DBEdit1, "Не сохранится");
+            ASSERT_EQ(Form1->Table1->State(), dsEdit);
+            event([] { Form2->N4Click(Form2->N4); });
+            EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+            EXPECT_EQ(Form2->DBEdit1->Text(), "Болт");
+        },
+        [&] {
+            ASSERT_EQ(Form1->Table1->State(), dsEdit);
+            pressKey(Qt::Key_Escape);
+            EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+            EXPECT_EQ(currentName(), "Болт");
+            EXPECT_EQ(Form8->ModalResult(), mrNone);
+        });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(storedNames(), QStringList({"Болт", "Гайка", "Шайба"}));
+}
+
+TEST_F(PickList, ChoosingAnotherRowPostsTheChangeBeingMade)
+{
+    start(Parts);
+    inSearchWindow(
+        [&] {
+            Form2->DBEdit1->SetFocus();
+            Form2->DBEdit1->SelectAll();
+            type(Form2->DBEdit1, "Болт новый");
+            event([] { Form2->N4Click(Form2->N4); });
+            EXPECT_EQ(currentName(), "Шайба");
+            EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);
+        },
+        [&] { clickCell(2, 2); });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(storedNames(), QStringList({"Болт новый", "Гайка", "Шайба"}));
+}
+
+TEST_F(PickList, ItsColumnsFollowTheDataSourceSwitch)
+{
+    start(Parts);
+    const QStringList fields = {"Cena", "№", "Name", "Vsego", "prodali", "Ostalos"};
+    auto columnsOf = [&](TDataSet *dataSet) {
+        EXPECT_EQ(columnNames(), fields);
+        for (int i = 0; i < Form8->DBGrid1->Columns()->Count(); ++i) {
+            TColumn *column = Form8->DBGrid1->Columns()->Items(i);
+            ASSERT_NE(column->Field(), nullptr) << i;
+            EXPECT_EQ(column->Field()->DataSet(), dataSet) << i;
+            EXPECT_EQ(column->Title(), fields[i]);
+        }
+    };
+    columnsOf(Form1->Table1);
+    QStringList listed;
+    inSearchWindow(
+        [&] {
+            search("а", true);
+            event([] { Form2->N4Click(Form2->N4); });
+            event([] { Form2->N5Click(Form2->N5); });
+            event([] { Form2->N4Click(Form2->N4); });
+        },
+        [&] {
+            columnsOf(Form1->DataSource1->DataSet());
+            listed << shownNames().join(",");
+        });
+    EXPECT_EQ(listed, QStringList({"Гайка,Шайба", "Болт,Гайка,Шайба"}));
+    columnsOf(Form1->Table1);
+}
+
+TEST_F(PickList, KeepsTheSizeAndPlaceTheUserGaveIt)
+{
+    start(Parts);
+    QRect given;
+    int showings = 0;
+    inSearchWindow(
+        [&] {
+            event([] { Form2->N4Click(Form2->N4); });
+            event([] { Form2->N4Click(Form2->N4); });
+        },
+        [&] {
+            QWidget *window = Form8->widget();
+            if (showings++ == 0) {
+                window->setGeometry(QRect(window->pos() + QPoint(25, 15), QSize(500, 300)));
+                given = window->geometry();
+            } else {
+                EXPECT_EQ(window->geometry(), given);
+                EXPECT_EQ(Form8->DBGrid1->Width(), Form8->ClientWidth());
+                EXPECT_EQ(Form8->DBGrid1->Height(), Form8->ClientHeight());
+            }
+        });
+    EXPECT_EQ(showings, 2);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(PickList, ARowThatCannotBePostedKeepsTheCurrentItemAndTheListOpen)
+{
+    start(Parts);
+    m_db->exec("CREATE TRIGGER refuse BEFORE UPDATE ON zakaz BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    inSearchWindow(
+        [&] {
+            Form2->DBEdit1->SetFocus();
+            Form2->DBEdit1->SelectAll();
+            type(Form2->DBEdit1, "Болт новый");
+            event([] { Form2->N4Click(Form2->N4); });
+            EXPECT_EQ(currentName(), "Болт новый");
+            EXPECT_EQ(Form1->Table1->State(), dsEdit);
+        },
+        [&] {
+            clickCell(2, 2);
+            ASSERT_EQ(m_boxes.size(), 1u);
+            EXPECT_TRUE(m_boxes[0].text.contains("refused")) << m_boxes[0].text.toStdString();
+            EXPECT_EQ(Form8->ModalResult(), mrNone);
+            EXPECT_EQ(Form1->Table1->State(), dsEdit);  // still on the row being left
+        });
+    EXPECT_EQ(storedNames(), QStringList({"Болт", "Гайка", "Шайба"}));
 }

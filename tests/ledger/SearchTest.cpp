@@ -164,3 +164,31 @@ TEST_F(NameSearchEffects, QueryModeOutlastsTheSearchWindow)
     });
     EXPECT_EQ(shownNames(), QStringList({"Болт М6", "болт М8", "Гайка болтовая"}));
 }
+
+TEST_F(NameSearchEffects, DropsAnUnpostedChangeOfTheQuerysRow)
+{
+    start(Catalogue);
+    search("Болт");
+    Form2->Query1->Edit();
+    Form2->Query1Name->SetAsString("Не сохранится");
+    search("Гайка");
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(shownNames(), QStringList({"Гайка болтовая"}));
+    EXPECT_FALSE(storedNames().contains("Не сохранится"));
+    EXPECT_TRUE(storedNames().contains("Болт М6"));
+}
+
+TEST_F(NameSearchEffects, TheTickCountsOnlyAtTheNextSearch)
+{
+    start(Catalogue);
+    search("олт");
+    EXPECT_TRUE(shownNames().isEmpty());
+    Form2->CheckBox1->SetChecked(true);
+    EXPECT_TRUE(shownNames().isEmpty());
+    EXPECT_EQ(Form2->Query1->Params()->Count(), 1);
+    EXPECT_EQ((*Form2->Query1->Params())[0]->AsString(), "олт%");
+    event([] { Form2->Button1->Click(); });
+    EXPECT_EQ(shownNames().size(), 3);
+    EXPECT_EQ((*Form2->Query1->Params())[0]->AsString(), "%олт%");
+    EXPECT_EQ(Form2->Edit1->Text(), "олт");  // a search does not clear its text
+}
