@@ -16,6 +16,12 @@
 void ZorvelMainBlock()
 {
     Application->Initialize();
+    ZorvelCreateForms();
+    Application->Run();
+}
+
+void ZorvelCreateForms()
+{
     Application->CreateForm(Form1);
     Application->CreateForm(Form4);
     Application->CreateForm(DataModule5);
@@ -23,5 +29,4 @@ void ZorvelMainBlock()
     Application->CreateForm(Form3);
     Application->CreateForm(Form8);
     Application->CreateForm(Form9);
-    Application->Run();
 }

@@ -3,3 +3,6 @@
 #pragma once
 
 void ZorvelMainBlock();
+// The creation part of the main block, in its order (tests start the program
+// through it without running the message loop).
+void ZorvelCreateForms();

@@ -1,5 +1,7 @@
 #include "LedgerFixture.h"
 
+#include "ledger/MainBlock.h"
+
 #include "about/Unit3.h"
 #include "about/Unit9.h"
 #include "ledger/Unit1.h"
@@ -47,13 +49,7 @@ void LedgerRun::start(const std::vector<StockRow> &rows)
     m_application = std::make_unique<TApplication>();
     Application = m_application.get();
     Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form4);
-    Application->CreateForm(DataModule5);
-    Application->CreateForm(Form2);
-    Application->CreateForm(Form3);
-    Application->CreateForm(Form8);
-    Application->CreateForm(Form9);
+    ZorvelCreateForms();  // the program's own start-up, without the message loop
 }
 
 void LedgerRun::finish()
