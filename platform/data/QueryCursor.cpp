@@ -92,28 +92,35 @@ bool QueryCursor::stepNext(CursorRow &row)
 {
     if (m_done)
         return false;
+    // A live result picks up again after the rows it has taken, even when writes
+    // since have dropped, added or moved rows; a read-only one is positioned by
+    // rowAt before it steps.
+    qint64 skip = 0;
     if (m_parked) {
-        // A live result resumes after the rows it has taken; a read-only one is
-        // positioned by rowAt before it steps.
         rewind();
-        const qint64 skip = m_live ? m_taken : 0;
-        while (m_position < skip) {
-            if (!m_statement->step()) {
-                m_done = true;
-                park();
-                return false;
-            }
-            ++m_position;
+        if (m_live)
+            skip = qint64(m_keys.size()) - qint64(m_touched.size());
+    }
+    for (;;) {
+        if (!m_statement->step()) {
+            m_done = true;
+            if (!m_live)
+                m_total = m_position;
+            park();
+            return false;
         }
-    }
-    if (!m_statement->step()) {
-        m_done = true;
+        ++m_position;
         if (!m_live)
-            m_total = m_position;
-        park();
-        return false;
+            break;
+        const qint64 key = m_statement->int64Value(m_keyColumn);
+        if (m_touched.count(key))
+            continue; // taken already, wherever it stands now
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        break;
     }
-    ++m_position;
     row.values.clear();
     const int count = int(m_columns.size());
     row.values.reserve(count);
@@ -121,7 +128,6 @@ bool QueryCursor::stepNext(CursorRow &row)
         row.values.push_back(m_statement->value(c));
     if (m_live) {
         m_keys.push_back(m_statement->int64Value(m_keyColumn));
-        ++m_taken;
         row.locator = qint64(m_keys.size()) - 1;
     } else {
         row.locator = m_position - 1;
@@ -293,8 +299,10 @@ void QueryCursor::update(const CursorRow &row, const ColumnValues &values)
         assignments << m_originNames[column] + " = ?";
         arguments.push_back(value);
     }
-    arguments.push_back(m_keys[size_t(row.locator)]);
+    const qint64 key = m_keys[size_t(row.locator)];
+    arguments.push_back(key);
     parkPendingReads(m_connection.get());
+    m_touched.insert(key);
     m_connection->execute("UPDATE " + m_baseTable + " SET " + assignments.join(", ") + " WHERE " + m_baseKey +
                               " = ?",
                           arguments);
@@ -323,7 +331,9 @@ CursorRow QueryCursor::insert(const ColumnValues &values, const CursorRow *befor
         m_connection->execute("INSERT INTO " + m_baseTable + " (" + names.join(", ") + ") VALUES (" +
                                   marks.join(", ") + ")",
                               arguments);
-    m_keys.insert(m_keys.begin() + position, m_connection->lastInsertRowid());
+    const qint64 key = m_connection->lastInsertRowid();
+    m_keys.insert(m_keys.begin() + position, key);
+    m_touched.insert(key);
     if (std::optional<CursorRow> stored = readByKey(position))
         return *stored;
     return CursorRow{position, {}};
@@ -334,9 +344,10 @@ void QueryCursor::remove(const CursorRow &row)
     if (!m_live || row.locator < 0 || row.locator >= qint64(m_keys.size()))
         return;
     parkPendingReads(m_connection.get());
-    m_connection->execute("DELETE FROM " + m_baseTable + " WHERE " + m_baseKey + " = ?",
-                          {m_keys[size_t(row.locator)]});
+    const qint64 key = m_keys[size_t(row.locator)];
+    m_connection->execute("DELETE FROM " + m_baseTable + " WHERE " + m_baseKey + " = ?", {key});
     m_keys.erase(m_keys.begin() + row.locator);
+    m_touched.erase(key);
 }
 
 std::optional<CursorRow> QueryCursor::refresh(const CursorRow *current)
@@ -345,7 +356,7 @@ std::optional<CursorRow> QueryCursor::refresh(const CursorRow *current)
     if (m_live && current && current->locator >= 0 && current->locator < qint64(m_keys.size()))
         key = m_keys[size_t(current->locator)];
     m_keys.clear();
-    m_taken = 0;
+    m_touched.clear();
     m_done = false;
     m_total = -1;
     rewind();

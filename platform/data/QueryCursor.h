@@ -1,6 +1,6 @@
 // A query result read by stepping its statement forward. Rows are identified by
 // their ordinal in the result. A live result (one table, its rowid column among
-// the columns) also keeps the rowid of every row stepped so far, 8 bytes a row,
+// the columns) also keeps the rowid of every row taken so far, 8 bytes a row,
 // so that rows behind the window are read again from the table by key and posts,
 // inserts and deletes go to that table. A read-only result that has to go back
 // beyond the dataset's window runs its statement again and skips forward.
@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 
 #include <memory>
+#include <set>
 
 class QueryCursor : public DataCursor {
   public:
@@ -56,7 +57,12 @@ class QueryCursor : public DataCursor {
     std::unique_ptr<engine::Statement> m_byKey;
 
     std::vector<qint64> m_keys; // live: rowid of each ordinal known so far
-    qint64 m_taken = 0;         // statement rows taken into the ordinals (live)
+    // Live: rows written through this cursor (updated or inserted), all of them
+    // among m_keys. A write may move such a row in the statement's order, so a
+    // later run skips them wherever they stand; the untouched rows keep their
+    // order, and the first m_keys.size() - m_touched.size() of them are the ones
+    // taken already. Bounded by the user's edits, not by the result's size.
+    std::set<qint64> m_touched;
     qint64 m_position = 0;      // rows stepped in the statement's current run
     bool m_parked = true;       // the statement is reset; the next read runs it again
     bool m_done = false;        // the statement's rows are all known

@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -58,6 +59,14 @@ protected:
         QWidget::resizeEvent(event);
         layoutChildren();
         InvokeEvent([this] { m_form->windowResized(width(), height()); });
+    }
+    // The user may drag the window elsewhere: its place is read back from here
+    // and kept when the window is set up again from code.
+    void moveEvent(QMoveEvent *event) override
+    {
+        QWidget::moveEvent(event);
+        if (pos() != QPoint(m_form->Left(), m_form->Top()))
+            m_form->noteBounds(pos().x(), pos().y(), m_form->Width(), m_form->Height());
     }
     // Alt+F4 is the system's close command: a key no control took closes the
     // window as its close box does, also where no window manager binds it.

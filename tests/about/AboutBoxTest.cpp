@@ -3,7 +3,9 @@
 #include "AboutFixture.h"
 #include "about/Unit3.h"
 
+#include <QImage>
 #include <QPalette>
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -82,6 +84,33 @@ TEST_F(AboutBox, WindowIsAFixedBoxWithOnlyTheCloseBox)
     EXPECT_EQ(Form3->Top(), 129);
     EXPECT_EQ(Form3->Color(), clBtnFace);
     EXPECT_FALSE(Form3->widget()->isVisible()) << "created hidden";
+    // Fixed size, and of the title bar buttons only the close box.
+    const QWidget *window = Form3->widget();
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(Form3->clientWidget()->size(), QSize(373, 132));
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(AboutBox, NoControlTakesInput)
+{
+    EXPECT_EQ(Form3->firstFocusable(), nullptr);
+    for (TLabel *label : creditLines())
+        EXPECT_TRUE(label->widget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    for (TLabel *label : digitLabels()) {
+        EXPECT_TRUE(label->widget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_EQ(label->widget()->focusPolicy(), Qt::NoFocus);
+    }
+    TWinControl *focused = Form3;
+    testing_hooks::SetModalFormHandler([&](TForm *form) {
+        focused = form->ActiveControl();
+        form->Close();
+    });
+    Form3->ShowModal();
+    EXPECT_EQ(focused, nullptr);
 }
 
 struct LabelCase {
@@ -154,6 +183,41 @@ TEST_F(AboutBox, DigitLabelsArePaintedOverTheCreditLines)
         }
 }
 
+// Whether a pixel carries the navy ink of a credit line (blue well above red),
+// as against the grey face or the green of a digit (blue level with red).
+bool isNavyInk(QRgb pixel) { return qBlue(pixel) - qRed(pixel) > 40; }
+
+TEST_F(AboutBox, DigitsHideTheCreditLineTheyCross)
+{
+    // Bring Label2 up to the lower row of digits: it starts under Label7 and runs under Label5.
+    scroll(120);
+    ASSERT_EQ(Form3->Label2->Top(), 56);
+    Form3->Show();
+    const QImage image = Form3->clientWidget()->grab().toImage();
+    const QRect line = Form3->Label2->widget()->geometry();
+    int navyOutsideDigits = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = line.left(); x <= line.right(); ++x) {
+            const QPoint point(x, y);
+            const bool underDigit = Form3->Label7->widget()->geometry().contains(point)
+                                    || Form3->Label5->widget()->geometry().contains(point);
+            if (underDigit)
+                ASSERT_FALSE(isNavyInk(image.pixel(point))) << x << "," << y;
+            else if (isNavyInk(image.pixel(point)))
+                ++navyOutsideDigits;
+        }
+    EXPECT_GT(navyOutsideDigits, 50) << "the rest of the line is drawn";
+    // The digits themselves are drawn in green over their own face.
+    int green = 0;
+    const QRect digit = Form3->Label7->widget()->geometry();
+    for (int y = digit.top(); y <= digit.bottom(); ++y)
+        for (int x = digit.left(); x <= digit.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            green += qGreen(pixel) - qRed(pixel) > 40 ? 1 : 0;
+        }
+    EXPECT_GT(green, 0);
+}
+
 TEST_F(AboutBox, BothTimersTickEveryTenthOfASecondFromCreation)
 {
     for (TTimer *timer : {Form3->Timer1, Form3->Timer2}) {
@@ -169,8 +233,11 @@ TEST_F(AboutBox, BothTimersTickEveryTenthOfASecondFromCreation)
 TEST_F(AboutBox, CreditLinesStartBelowTheClientArea)
 {
     EXPECT_EQ(tops(), kStoredTops);
-    for (int top : tops())
-        EXPECT_GE(top, Form3->ClientHeight());
+    const QRect client = Form3->clientWidget()->rect();
+    for (TLabel *line : creditLines()) {
+        EXPECT_GE(line->Top(), Form3->ClientHeight());
+        EXPECT_FALSE(line->widget()->geometry().intersects(client)) << line->Name().toStdString();
+    }
 }
 
 TEST_F(AboutBox, EveryTickMovesEveryLineUpOnePixel)
@@ -181,9 +248,15 @@ TEST_F(AboutBox, EveryTickMovesEveryLineUpOnePixel)
         scroll(k - done);
         done = k;
         SCOPED_TRACE(k);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(tops()[i], kStoredTops[i] - k);
+            EXPECT_EQ(creditLines()[i]->widget()->y(), kStoredTops[i] - k) << "the line is drawn where it stands";
+        }
     }
+    // On tick 224 the last line stands wholly inside, at the top edge.
+    const QRect last = Form3->Label4->widget()->geometry();
+    EXPECT_EQ(last.top(), 0);
+    EXPECT_LE(last.bottom(), Form3->ClientHeight() - 1);
 }
 
 TEST_F(AboutBox, CycleLastsTwoHundredTwentyFourTicks)
@@ -275,6 +348,27 @@ TEST_F(AboutBox, EachDigitTickDrawsEightDigitsInLabelOrder)
         sawOne = sawOne || expected.contains("1");
     }
     EXPECT_TRUE(sawZero && sawOne);
+}
+
+TEST_F(AboutBox, ADigitEqualToTheShownOneLeavesTheLabelAlone)
+{
+    // A label that is given another size keeps it as long as its digit stays
+    // the same; a new digit sizes it to its text again.
+    const int fitted = Form3->Label5->Width();
+    bool sawSame = false, sawChange = false;
+    for (int tick = 0; tick < 40 && !(sawSame && sawChange); ++tick) {
+        Form3->Label5->SetWidth(30);
+        const QString before = Form3->Label5->Caption();
+        Form3->Timer2->Tick();
+        if (Form3->Label5->Caption() == before) {
+            sawSame = true;
+            EXPECT_EQ(Form3->Label5->Width(), 30) << "tick " << tick + 1;
+        } else {
+            sawChange = true;
+            EXPECT_EQ(Form3->Label5->Width(), fitted) << "tick " << tick + 1;
+        }
+    }
+    EXPECT_TRUE(sawSame && sawChange);
 }
 
 TEST_F(AboutBox, EveryRunShowsTheSameDigits)

@@ -2,11 +2,14 @@
 // that last from one showing to the next.
 #include "AboutFixture.h"
 #include "about/Unit9.h"
+#include "controls/StdCtrls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBlock>
+#include <QWindow>
 
 #include <functional>
 
@@ -59,24 +62,47 @@ QByteArray storedHelpText()
     return text;
 }
 
+// The main window the help window is shown over: one edit to type into.
+class TMainStandIn : public TForm {
+public:
+    explicit TMainStandIn(TComponent *Owner) : TForm(Owner, "about/tests/MainStandIn.layout")
+    {
+        Member("Edit1", Edit1);
+    }
+    TEdit *Edit1 = nullptr;
+};
+TMainStandIn *MainStandIn = nullptr;
+
 class HelpWindow : public RunFixture {
 protected:
     void SetUp() override
     {
         RunFixture::SetUp();
-        Application->CreateForm(Form9);
+        createWindows();
     }
     void TearDown() override
     {
         RunFixture::TearDown();
         Form9 = nullptr;
+        MainStandIn = nullptr;
+    }
+    // As start-up does: the main window first, the help window after it.
+    void createWindows()
+    {
+        Application->CreateForm(MainStandIn);
+        Application->CreateForm(Form9);
+    }
+    static void activate(TForm *form)
+    {
+        QApplication::setActiveWindow(form->widget());
+        QApplication::processEvents();
     }
     QPlainTextEdit *editor() const { return Form9->Memo1->textEdit(); }
-    void pressKey(int key, const QString &text)
+    void pressKey(int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(editor(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(editor(), &release);
     }
     // Typed through key events, as a user types (Cyrillic included).
@@ -154,6 +180,21 @@ TEST_F(HelpWindow, MemoKeepsFillingTheClientAreaWhenResized)
     }
 }
 
+TEST_F(HelpWindow, MemoKeepsFillingTheClientAreaWhenTheUserResizesTheWindow)
+{
+    Form9->Show();
+    const QSize sizes[] = {{800, 650}, {250, 150}, {528, 477}};
+    for (const QSize &size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        Form9->widget()->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(Form9->ClientWidth(), size.width());
+        EXPECT_EQ(Form9->ClientHeight(), size.height());
+        EXPECT_EQ(Form9->Memo1->widget()->geometry(), Form9->clientWidget()->rect());
+        EXPECT_EQ(Form9->clientWidget()->size(), size);
+    }
+}
+
 // ---- help text ----
 
 TEST_F(HelpWindow, MemoHoldsTheHelpTextByteForByte)
@@ -194,6 +235,24 @@ TEST_F(HelpWindow, CaretReachesTheBlankAtALineEndAndTheEmptyLastLine)
     EXPECT_TRUE(cursor.block().text().isEmpty());
 }
 
+TEST_F(HelpWindow, EndKeysPutTheCaretPastTheLastBlankAndOnTheEmptyLastLine)
+{
+    for (int line : {9, 23, 26, 19}) {
+        const QTextBlock block = editor()->document()->findBlockByNumber(line - 1);
+        QTextCursor cursor = editor()->textCursor();
+        cursor.setPosition(block.position());
+        editor()->setTextCursor(cursor);
+        pressKey(Qt::Key_End, QString());
+        const QTextCursor at = editor()->textCursor();
+        EXPECT_EQ(at.blockNumber(), line - 1);
+        EXPECT_EQ(at.positionInBlock(), block.text().size()) << "line " << line;
+        EXPECT_EQ(block.text().endsWith(' '), line != 19) << "line " << line;
+    }
+    pressKey(Qt::Key_End, QString(), Qt::ControlModifier);
+    EXPECT_EQ(editor()->textCursor().blockNumber(), 34) << "the empty line after line 34";
+    EXPECT_EQ(editor()->textCursor().positionInBlock(), 0);
+}
+
 // ---- editing and showing ----
 
 TEST_F(HelpWindow, FirstShowingFocusesTheMemo)
@@ -213,9 +272,15 @@ TEST_F(HelpWindow, EditsLastFromOneShowingToTheNext)
     const QByteArray edited = storedHelpText() + typed.toUtf8();
     EXPECT_EQ(Form9->Memo1->Text().toUtf8(), edited);
 
+    const int caretLeft = editor()->textCursor().position();
     QByteArray secondTime;
-    showModal([&] { secondTime = Form9->Memo1->Text().toUtf8(); });
+    int caretFound = -1;
+    showModal([&] {
+        secondTime = Form9->Memo1->Text().toUtf8();
+        caretFound = editor()->textCursor().position();
+    });
     EXPECT_EQ(secondTime, edited);
+    EXPECT_EQ(caretFound, caretLeft) << "the caret stays where it was left";
     ASSERT_EQ(Form9->Memo1->Lines()->Count(), 36);
     EXPECT_EQ((*Form9->Memo1->Lines())[34], QString("Ёжик № ђ ґ ї"));
     EXPECT_EQ((*Form9->Memo1->Lines())[35], QString("новая строка"));
@@ -234,12 +299,36 @@ TEST_F(HelpWindow, EnterBreaksTheLineAndTabInsertsNothing)
     EXPECT_EQ(text.toUtf8(), "\n" + storedHelpText());
 }
 
+TEST_F(HelpWindow, MainWindowTakesNoInputWhileTheHelpIsOpen)
+{
+    MainStandIn->Show();
+    activate(MainStandIn);
+    MainStandIn->Edit1->SetFocus();
+    QWindow *mainWindow = MainStandIn->widget()->windowHandle();
+    ASSERT_NE(mainWindow, nullptr);
+    QString mainTextWhileOpen = "not run";
+    showModal([&] {
+        activate(Form9);
+        EXPECT_EQ(QApplication::activeModalWidget(), Form9->widget());
+        QTest::keyClick(mainWindow, Qt::Key_A);
+        QTest::mouseClick(mainWindow, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        mainTextWhileOpen = MainStandIn->Edit1->Text();
+    });
+    EXPECT_EQ(mainTextWhileOpen, QString());
+    EXPECT_FALSE(Application->Terminated());
+    // After closing, the main window works as before.
+    activate(MainStandIn);
+    QTest::keyClick(mainWindow, Qt::Key_B);
+    EXPECT_EQ(MainStandIn->Edit1->Text(), QString("b"));
+    EXPECT_EQ(Form9->Memo1->Text().toUtf8(), storedHelpText());
+}
+
 TEST_F(HelpWindow, NewRunStartsWithTheStoredText)
 {
     Form9->Memo1->SetText("стёрто");
     EndRun();
     StartRun();
-    Application->CreateForm(Form9);
+    createWindows();
     EXPECT_EQ(Form9->Memo1->Text().toUtf8(), storedHelpText());
 }
 

@@ -130,4 +130,39 @@ TEST(OpenAndClose, OperationsOnAClosedDataSetNameTheDataSet)
     EXPECT_NO_THROW(stock.table->Cancel());
 }
 
+// Refresh reads the rows again: the current row stays current by its number and
+// shows what is stored now; when it is gone, the next row is current.
+TEST(Refresh, RereadsTheRowsAndKeepsTheCurrentRowInTableAndQuery)
+{
+    EngineFixture fixture;
+    fixture.insertRows(numberedRows(5));
+    StockTable stock;
+    stock.table->Open();
+    stock.table->MoveBy(2);
+    StockQuery search;
+    search.search("Деталь%");
+    search.query->MoveBy(2);
+    ASSERT_EQ(search.number->AsInteger(), 3);
+
+    fixture.exec("UPDATE zakaz SET Vsego = 100 WHERE \"№\" = 3");
+    fixture.exec("DELETE FROM zakaz WHERE \"№\" = 1");
+    for (TDataSet *dataSet : std::vector<TDataSet *>{stock.table, search.query}) {
+        dataSet->Refresh();
+        EXPECT_EQ(dataSet->FieldByName("№")->AsInteger(), 3);
+        EXPECT_EQ(dataSet->FieldByName("Vsego")->AsInteger(), 100);
+        EXPECT_EQ(dataSet->FieldByName("Ostalos")->AsInteger(), 97);
+        dataSet->Prior();
+        EXPECT_EQ(dataSet->FieldByName("№")->AsInteger(), 2);
+        dataSet->Prior();
+        EXPECT_TRUE(dataSet->Bof());
+        dataSet->MoveBy(1);
+    }
+
+    fixture.exec("DELETE FROM zakaz WHERE \"№\" = 3");
+    for (TDataSet *dataSet : std::vector<TDataSet *>{stock.table, search.query}) {
+        dataSet->Refresh();
+        EXPECT_EQ(dataSet->FieldByName("№")->AsInteger(), 4);
+    }
+}
+
 } // namespace

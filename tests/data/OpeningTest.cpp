@@ -1,6 +1,9 @@
 // Opening a table: persistent fields bound by name and kind, the index the table
 // is ordered by, the exclusive open, and the stored layout properties.
 #include "StockDataSets.h"
+#include "engine/Engine.h"
+
+#include <QFile>
 
 #include <QProcess>
 #include <any>
@@ -107,6 +110,43 @@ TEST(TableOpening, MissingTableOrAliasRaisesTheEnginesError)
         table.SetTableName(tableName);
         EXPECT_THROW(table.Open(), EDBEngineError);
         EXPECT_FALSE(table.Active());
+    }
+}
+
+TEST(TableOpening, EachFailureToOpenGivesItsMessageAndLeavesTheTableClosed)
+{
+    EngineFixture fixture;
+    fixture.exec("CREATE TABLE plain (\"№\" INTEGER, Name TEXT)");
+    const QString missingFile = fixture.folder() + "/gone.db";
+    fixture.exec("SELECT 1"); // the fixture's own alias stays as it is
+    {
+        QFile config(fixture.configPath());
+        ASSERT_TRUE(config.open(QIODevice::Append));
+        config.write(("\n[Gone]\nDriver=SQLITE\nDatabase=" + missingFile + "\n").toUtf8());
+    }
+    struct OpenCase {
+        QString alias;
+        QString tableName;
+        QString message;
+    };
+    const std::vector<OpenCase> cases = {
+        {"Nowhere", "zakaz", engine::messages::aliasNotFound("Nowhere")},
+        {"Gone", "zakaz", engine::messages::databaseMissing(missingFile)},
+        {"Zakaz", "sklad", engine::messages::tableNotFound("sklad")},
+        {"Zakaz", "plain", "Table1: No index for fields '№'"},
+    };
+    for (const OpenCase &c : cases) {
+        StockTable stock(true);
+        stock.table->SetDatabaseName(c.alias);
+        stock.table->SetTableName(c.tableName);
+        try {
+            stock.table->Open();
+            ADD_FAILURE() << "opened " << c.tableName.toStdString();
+        } catch (const Exception &error) {
+            EXPECT_EQ(error.Message(), c.message);
+        }
+        EXPECT_FALSE(stock.table->Active());
+        EXPECT_EQ(stock.table->State(), dsInactive);
     }
 }
 

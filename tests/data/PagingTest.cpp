@@ -2,6 +2,8 @@
 // boundaries, approximate positions, and the same walks over query results.
 #include "StockDataSets.h"
 
+#include <map>
+
 namespace {
 
 constexpr int kRows = 3000;
@@ -117,6 +119,44 @@ TEST_F(Paging, LiveQueryPostsWhilePartWayThroughItsRows)
     EXPECT_EQ(search.number->AsInteger(), 102);
     search.query->MoveBy(1000);
     EXPECT_EQ(search.number->AsInteger(), 1102);
+    source.SetDataSet(nullptr);
+}
+
+// Rows written through a live result that is only part-way read: a delete makes
+// the next row current, and reading on finds every row of the result once.
+TEST_F(Paging, LiveQueryWritesPartWayThroughKeepEveryOtherRowOnce)
+{
+    StockQuery search;
+    source.SetDataSet(search.query);
+    search.search("Деталь%");
+    search.query->MoveBy(10);
+    ASSERT_EQ(search.number->AsInteger(), 11);
+    search.query->Delete();
+    EXPECT_EQ(search.number->AsInteger(), 12);
+
+    // A new row that sorts before the rows read so far, one that sorts after them,
+    // and a renamed row that moves from before the window to the far end.
+    search.query->Insert();
+    search.name->SetAsString("Деталь 000000");
+    search.query->Post();
+    search.query->Insert();
+    search.name->SetAsString("Деталь 999999");
+    search.query->Post();
+    search.query->First();
+    search.query->Edit();
+    search.name->SetAsString("Деталь 888888");
+    search.query->Post();
+    EXPECT_EQ(search.number->AsInteger(), 1);
+
+    std::map<int, int> seen;
+    for (search.query->First(); !search.query->Eof(); search.query->Next())
+        ++seen[search.number->AsInteger()];
+    EXPECT_EQ(int(seen.size()), kRows + 1); // one deleted, two inserted
+    for (const auto &[number, times] : seen)
+        EXPECT_EQ(times, 1) << "row " << number;
+    EXPECT_EQ(seen.count(11), 0u);
+    EXPECT_EQ(seen.count(kRows + 1), 1u);
+    EXPECT_EQ(seen.count(kRows + 2), 1u);
     source.SetDataSet(nullptr);
 }
 

@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// Total minus sold as 32-bit arithmetic: a difference out of range wraps.
+inline int wrappedDifference(int total, int sold)
+{
+    return int(unsigned(total) - unsigned(sold));
+}
+
 // The main table: fields in the ledger's order, the remaining quantity calculated.
 struct StockTable {
     explicit StockTable(bool exclusive = false)
@@ -29,7 +35,7 @@ struct StockTable {
         ostalos->SetFieldKind(fkCalculated);
         table->OnCalcFields = [this](TDataSet *) {
             ++calculations;
-            ostalos->SetAsInteger(vsego->AsInteger() - prodali->AsInteger());
+            ostalos->SetAsInteger(wrappedDifference(vsego->AsInteger(), prodali->AsInteger()));
         };
     }
     template <class Field> Field *add(const char *fieldName)
@@ -69,7 +75,7 @@ struct StockQuery {
         ostalos = add<TIntegerField>("Ostalos");
         ostalos->SetCalculated(true);
         query->OnCalcFields = [this](TDataSet *) {
-            ostalos->SetAsInteger(vsego->AsInteger() - prodali->AsInteger());
+            ostalos->SetAsInteger(wrappedDifference(vsego->AsInteger(), prodali->AsInteger()));
         };
     }
     template <class Field> Field *add(const char *fieldName)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -164,6 +165,90 @@ TEST_F(FormTest, FocusGoesToTheFirstControlInTabOrderThenToTheLastFocused)
     FocusForm->ShowModal();
     EXPECT_EQ(firstShowing, FocusForm->Edit2);
     EXPECT_EQ(secondShowing, FocusForm->Edit3);
+}
+
+TEST_F(FormTest, FocusMovedByTheUserIsTheOneTheNextShowingRestores)
+{
+    Application->CreateForm(PlainForm);
+    Application->CreateForm(FocusForm);
+    testing_hooks::SetModalFormHandler([&](TForm *form) {
+        activate(form);
+        QTest::keyClick(FocusForm->Edit2->widget(), Qt::Key_Tab);
+        QTest::keyClick(FocusForm->Edit1->widget(), Qt::Key_Tab);
+        EXPECT_TRUE(FocusForm->Edit3->Focused());
+        form->Close();
+    });
+    FocusForm->ShowModal();
+    EXPECT_EQ(FocusForm->ActiveControl(), FocusForm->Edit3) << "hiding keeps the last focused control";
+    bool refocused = false;
+    testing_hooks::SetModalFormHandler([&](TForm *form) {
+        activate(form);
+        refocused = FocusForm->Edit3->Focused() && form->ActiveControl() == FocusForm->Edit3;
+        form->Close();
+    });
+    FocusForm->ShowModal();
+    EXPECT_TRUE(refocused);
+}
+
+TEST_F(FormTest, NextShowingFindsTheWindowWhereAndAsTheUserLeftIt)
+{
+    Application->CreateForm(PlainForm);
+    Application->CreateForm(ProbeForm);
+    testing_hooks::SetModalFormHandler([&](TForm *form) {
+        // The user drags the window elsewhere, gives it another size and types.
+        form->widget()->move(300, 200);
+        form->widget()->resize(900, 500);
+        QApplication::processEvents();
+        ProbeForm->Edit1->SetText("набрано");
+        form->Close();
+    });
+    ProbeForm->ShowModal();
+    QPoint place;
+    QSize size;
+    QString text;
+    testing_hooks::SetModalFormHandler([&](TForm *form) {
+        place = form->widget()->pos();
+        size = form->widget()->size();
+        text = ProbeForm->Edit1->Text();
+        form->Close();
+    });
+    ProbeForm->ShowModal();
+    EXPECT_EQ(place, QPoint(300, 200));
+    EXPECT_EQ(size, QSize(900, 500));
+    EXPECT_EQ(ProbeForm->ClientWidth(), 900);
+    EXPECT_EQ(ProbeForm->Left(), 300);
+    EXPECT_EQ(ProbeForm->Top(), 200);
+    EXPECT_EQ(text, QString("набрано"));
+    // A size set from code later leaves the window where the user put it.
+    ProbeForm->SetClientWidth(800);
+    EXPECT_EQ(ProbeForm->widget()->pos(), QPoint(300, 200));
+}
+
+TEST_F(FormTest, OtherWindowsTakeNoInputWhileAModalOneShows)
+{
+    Application->CreateForm(ProbeForm);
+    Application->CreateForm(FocusForm);
+    ProbeForm->Show();
+    activate(ProbeForm);
+    ProbeForm->Edit1->SetFocus();
+    QWindow *mainWindow = ProbeForm->widget()->windowHandle();
+    ASSERT_NE(mainWindow, nullptr);
+    QString typedWhileModal;
+    testing_hooks::SetModalFormHandler([&](TForm *form) {
+        activate(form);
+        EXPECT_EQ(QApplication::activeModalWidget(), form->widget());
+        QTest::keyClick(mainWindow, Qt::Key_A);
+        QTest::mouseClick(mainWindow, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        typedWhileModal = ProbeForm->Edit1->Text();
+        form->Close();
+    });
+    FocusForm->ShowModal();
+    EXPECT_EQ(typedWhileModal, QString());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Once it is closed the main window works as before.
+    activate(ProbeForm);
+    QTest::keyClick(mainWindow, Qt::Key_B);
+    EXPECT_EQ(ProbeForm->Edit1->Text(), QString("b"));
 }
 
 // The control Tab moves to from `control`, as Qt's focus chain gives it.
