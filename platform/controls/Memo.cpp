@@ -112,10 +112,7 @@ bool TMemo::SetStoredProperty(const String &name, const LayoutValue &value, Layo
         m_lines.Assign(value.toStringList());
     } else if (name == "ScrollBars") {
         static const QStringList styles{"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
-        const int index = int(styles.indexOf(value.toString()));
-        if (index < 0)
-            context.raiseError(value, "unknown scroll bar style '" + value.text + "'");
-        SetScrollBars(TScrollStyle(index));
+        SetScrollBars(TScrollStyle(context.identifierIndex(value, styles, "scroll bar style")));
     } else if (name == "WordWrap") {
         SetWordWrap(value.toBool());
     } else if (name == "ReadOnly") {

@@ -69,10 +69,7 @@ bool TPanel::SetStoredProperty(const String &name, const LayoutValue &value, Lay
 {
     auto bevel = [&]() {
         static const QStringList cuts{"bvNone", "bvLowered", "bvRaised"};
-        const int index = int(cuts.indexOf(value.toString()));
-        if (index < 0)
-            context.raiseError(value, "unknown bevel '" + value.text + "'");
-        return TBevelCut(index);
+        return TBevelCut(context.identifierIndex(value, cuts, "bevel"));
     };
     if (name == "Caption") {
         SetCaption(value.toString());

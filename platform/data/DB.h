@@ -30,6 +30,9 @@ class TDataSet;
 class TDataSource;
 class TDataLink;
 class DataCursor;
+namespace engine {
+class Connection;
+}
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 enum TFieldType { ftUnknown, ftString, ftInteger, ftFloat, ftAutoInc };
@@ -265,6 +268,8 @@ public:
 
 protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
+    // The connection of DatabaseName in the dataset's session, opened on first use.
+    std::shared_ptr<engine::Connection> databaseConnection() const;
     String m_databaseName;
     String m_sessionName = "Default";
 };
@@ -336,8 +341,6 @@ public:
     void SetFiltered(bool filtered) { m_filtered = filtered; }
     bool AutoRefresh() const { return m_autoRefresh; }
     void SetAutoRefresh(bool value) { m_autoRefresh = value; }
-    // A live result: one stock table, its key among the columns, RequestLive set.
-    bool CanModify() const override;
 
 protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;

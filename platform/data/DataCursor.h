@@ -62,8 +62,6 @@ class DataCursor {
 
 // SQLite declared type to field kind by SQLite's own affinity rules.
 TFieldType fieldTypeForDeclaredType(const QString &declaredType);
-// Identifier in double quotes, quotes doubled.
-QString quoteIdentifier(const QString &name);
 
 namespace engine {
 class Connection;
@@ -73,3 +71,13 @@ class Connection;
 // write on the same connection. Before any write the data layer parks them
 // (they pick up again where they were when next read).
 void parkPendingReads(engine::Connection *connection);
+
+// Writes of one row of a table by its key column, for tables and live query
+// results alike. `table` and `key` are quoted; `names` holds the quoted column of
+// each cursor column. Each write parks the connection's pending reads first.
+void updateRowByKey(engine::Connection &connection, const QString &table, const QString &key,
+                    const std::vector<QString> &names, const ColumnValues &values, qint64 keyValue);
+// Returns the rowid the engine gave the new row.
+qint64 insertRow(engine::Connection &connection, const QString &table, const std::vector<QString> &names,
+                 const ColumnValues &values);
+void deleteRowByKey(engine::Connection &connection, const QString &table, const QString &key, qint64 keyValue);

@@ -4,6 +4,7 @@
 #include "DataMessages.h"
 #include "DataSetImpl.h"
 #include "data/DB.h"
+#include "engine/Engine.h"
 
 #include <algorithm>
 
@@ -95,16 +96,11 @@ void TDataSet::SetActive(bool active)
         d.fieldColumn.clear();
         m_bof = m_eof = true;
         m_modified = false;
-        const std::vector<TField *> made = std::move(d.madeFields);
-        d.madeFields.clear();
-        for (TField *field : made) {
-            field->SetDataSet(nullptr);
-            delete field;
-        }
+        const bool hadMadeFields = d.dropMadeFields();
         afterClose();
         if (wasEditing)
             d.notifyEditingChanged();
-        if (!made.empty())
+        if (hadMadeFields)
             d.notifyLayoutChanged();
         d.notifyActiveChanged();
         return;
@@ -131,11 +127,7 @@ void TDataSet::SetActive(bool active)
             if (columns[c].name.compare(field->FieldName(), Qt::CaseInsensitive) == 0)
                 found = c;
         if (found < 0 || !fieldAcceptsColumn(field->DataType(), columns[found].type)) {
-            for (TField *made : d.madeFields) {
-                made->SetDataSet(nullptr);
-                delete made;
-            }
-            d.madeFields.clear();
+            d.dropMadeFields();
             if (found < 0)
                 raiseDataSetError(this, datamsg::FieldNotFound, {field->FieldName()});
             raiseDataSetError(
@@ -200,6 +192,17 @@ int TDataSet::activeBuffer() const
 void TDataSet::setActiveBuffer(int index)
 {
     m_impl->readBuffer = index == m_impl->active ? -1 : index;
+}
+
+bool TDataSet::Impl::dropMadeFields()
+{
+    const std::vector<TField *> made = std::move(madeFields);
+    madeFields.clear();
+    for (TField *field : made) {
+        field->SetDataSet(nullptr);
+        delete field;
+    }
+    return !made.empty();
 }
 
 // ---- calculated fields and values ----
@@ -337,6 +340,11 @@ void TDataSet::InsertStoredChild(TComponent *child)
 }
 
 TDBDataSet::TDBDataSet(TComponent *Owner) : TDataSet(Owner) {}
+
+std::shared_ptr<engine::Connection> TDBDataSet::databaseConnection() const
+{
+    return engine::Session::named(m_sessionName).connection(m_databaseName);
+}
 
 bool TDBDataSet::SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context)
 {

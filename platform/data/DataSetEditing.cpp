@@ -106,17 +106,13 @@ void TDataSet::Post()
     for (size_t i = 0; i < d.fieldColumn.size(); ++i)
         if (d.fieldColumn[i] >= 0 && d.changed[i])
             values.emplace_back(d.fieldColumn[i], record.values[i]);
-    const int index = d.active;
-    if (m_state == dsInsert) {
-        const CursorRow stored = d.cursor->insert(values, d.insertBefore ? &*d.insertBefore : nullptr);
-        m_state = dsBrowse;
-        d.resync(stored, index);
-    } else {
-        const CursorRow row = Impl::locatorOf(record);
+    CursorRow row = Impl::locatorOf(record);
+    if (m_state == dsInsert)
+        row = d.cursor->insert(values, d.insertBefore ? &*d.insertBefore : nullptr);
+    else
         d.cursor->update(row, values);
-        m_state = dsBrowse;
-        d.resync(row, index);
-    }
+    m_state = dsBrowse;
+    d.resync(row, d.active);
     d.finishEditing();
 }
 

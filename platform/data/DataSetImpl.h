@@ -41,6 +41,7 @@ class TDataSet::Impl {
     bool recordUpdated = false;            // links have just written their text (settling)
     std::vector<TDataSource *> sources;
     std::vector<TField *> madeFields; // fields made at open, freed at close
+    bool dropMadeFields();            // frees them; returns whether there were any
 
     // ---- records ----
     Record *readRecord();

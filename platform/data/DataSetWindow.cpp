@@ -256,8 +256,7 @@ int TDataSet::MoveBy(int distance)
             }
             moved = inside + int(rows.size());
             d.active = 0;
-            while (int(d.window.size()) > capacity)
-                d.window.pop_back();
+            d.trimToBufferCount();
         }
     } else {
         // A long way: read the window anew where the move lands.

@@ -4,42 +4,6 @@
 #include "DataMessages.h"
 #include "data/DB.h"
 
-#include <limits>
-
-namespace {
-
-// Decimal digits with an optional sign, blanks allowed around them, within the
-// 32-bit range. Unlike the run-time library's StrToInt it takes no hexadecimal:
-// a quantity typed into a cell is always meant as a decimal number.
-bool parseFieldInteger(const String &text, int &value)
-{
-    const QString s = text.trimmed();
-    int i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    if (i >= s.size())
-        return false;
-    qint64 magnitude = 0;
-    for (; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c < '0' || c > '9')
-            return false;
-        magnitude = magnitude * 10 + (c.unicode() - '0');
-        if (magnitude > qint64(std::numeric_limits<int>::max()) + 1)
-            return false;
-    }
-    const qint64 result = negative ? -magnitude : magnitude;
-    if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min())
-        return false;
-    value = int(result);
-    return true;
-}
-
-} // namespace
-
 TIntegerField::TIntegerField(TComponent *Owner) : TField(Owner) {}
 
 String TIntegerField::DisplayText() const
@@ -55,8 +19,10 @@ void TIntegerField::SetText(const String &text)
         Clear();
         return;
     }
+    // Decimal only, blanks allowed around it: unlike StrToInt no hexadecimal, as a
+    // quantity typed into a cell is always meant as a decimal number.
     int value = 0;
-    if (!parseFieldInteger(text, value))
+    if (!tryParseDecimalInt(text.trimmed(), value))
         raiseConversion(text, datamsg::InvalidInteger);
     SetAsInteger(value);
 }

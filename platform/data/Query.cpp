@@ -7,12 +7,6 @@
 
 namespace {
 
-std::shared_ptr<engine::Connection> connectionOf(const TDBDataSet &dataSet)
-{
-    const QString session = dataSet.SessionName().isEmpty() ? QString("Default") : dataSet.SessionName();
-    return engine::Session::named(session).connection(dataSet.DatabaseName());
-}
-
 std::vector<QVariant> argumentsFor(const ParsedStatement &parsed, const TParams &params)
 {
     std::vector<QVariant> arguments;
@@ -50,11 +44,6 @@ TParam *TQuery::ParamByName(const String &name)
     return param;
 }
 
-bool TQuery::CanModify() const
-{
-    return TDataSet::CanModify();
-}
-
 void TQuery::ExecSQL()
 {
     if (Active())
@@ -62,7 +51,7 @@ void TQuery::ExecSQL()
     const ParsedStatement parsed = parseStatementParameters(m_sql.Text());
     if (parsed.text.trimmed().isEmpty())
         raiseDataSetError(this, datamsg::NoSqlStatement);
-    std::shared_ptr<engine::Connection> connection = connectionOf(*this);
+    std::shared_ptr<engine::Connection> connection = databaseConnection();
     parkPendingReads(connection.get());
     engine::Statement statement(connection, parsed.text);
     const std::vector<QVariant> arguments = argumentsFor(parsed, m_params);
@@ -76,7 +65,7 @@ std::unique_ptr<DataCursor> TQuery::openCursor()
     const ParsedStatement parsed = parseStatementParameters(m_sql.Text());
     if (parsed.text.trimmed().isEmpty())
         raiseDataSetError(this, datamsg::NoSqlStatement);
-    return std::make_unique<QueryCursor>(connectionOf(*this), parsed.text, argumentsFor(parsed, m_params),
+    return std::make_unique<QueryCursor>(databaseConnection(), parsed.text, argumentsFor(parsed, m_params),
                                          m_requestLive);
 }
 

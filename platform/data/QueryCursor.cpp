@@ -50,12 +50,12 @@ QueryCursor::QueryCursor(std::shared_ptr<engine::Connection> connection, const Q
         if (isKey && m_keyColumn < 0)
             m_keyColumn = c;
         m_columns.push_back(column);
-        m_originNames.push_back(quoteIdentifier(origin));
+        m_originNames.push_back(engine::quoteIdentifier(origin));
     }
     m_live = requestLive && singleTable && m_keyColumn >= 0;
     if (m_live) {
-        m_baseTable = quoteIdentifier(table);
-        m_baseKey = quoteIdentifier(rowid);
+        m_baseTable = engine::quoteIdentifier(table);
+        m_baseKey = engine::quoteIdentifier(rowid);
         QStringList names;
         for (const QString &name : m_originNames)
             names << name;
@@ -197,10 +197,10 @@ void QueryCursor::stepToEnd()
     }
 }
 
-std::vector<CursorRow> QueryCursor::first(int count)
+std::vector<CursorRow> QueryCursor::rowsFrom(qint64 start, int count)
 {
     std::vector<CursorRow> rows;
-    for (int i = 0; i < count; ++i) {
+    for (qint64 i = start; i < start + count; ++i) {
         std::optional<CursorRow> row = rowAt(i);
         if (!row)
             break;
@@ -209,36 +209,34 @@ std::vector<CursorRow> QueryCursor::first(int count)
     return rows;
 }
 
-std::vector<CursorRow> QueryCursor::last(int count)
+std::vector<CursorRow> QueryCursor::rowsUpTo(qint64 end, int count)
 {
-    stepToEnd();
-    const qint64 total = rowCount();
     std::vector<CursorRow> rows;
-    for (qint64 i = std::max<qint64>(0, total - count); i < total; ++i)
+    for (qint64 i = std::max<qint64>(0, end - count); i < end; ++i)
         if (std::optional<CursorRow> row = rowAt(i))
             rows.push_back(std::move(*row));
     return rows;
+}
+
+std::vector<CursorRow> QueryCursor::first(int count)
+{
+    return rowsFrom(0, count);
+}
+
+std::vector<CursorRow> QueryCursor::last(int count)
+{
+    stepToEnd();
+    return rowsUpTo(rowCount(), count);
 }
 
 std::vector<CursorRow> QueryCursor::after(const CursorRow &from, int count)
 {
-    std::vector<CursorRow> rows;
-    for (int i = 1; i <= count; ++i) {
-        std::optional<CursorRow> row = rowAt(from.locator + i);
-        if (!row)
-            break;
-        rows.push_back(std::move(*row));
-    }
-    return rows;
+    return rowsFrom(from.locator + 1, count);
 }
 
 std::vector<CursorRow> QueryCursor::before(const CursorRow &from, int count)
 {
-    std::vector<CursorRow> rows;
-    for (qint64 i = std::max<qint64>(0, from.locator - count); i < from.locator; ++i)
-        if (std::optional<CursorRow> row = rowAt(i))
-            rows.push_back(std::move(*row));
-    return rows;
+    return rowsUpTo(from.locator, count);
 }
 
 std::optional<CursorRow> QueryCursor::seek(const CursorRow &from, int distance, int &moved)
@@ -293,45 +291,23 @@ void QueryCursor::update(const CursorRow &row, const ColumnValues &values)
 {
     if (!m_live || values.empty() || row.locator < 0 || row.locator >= qint64(m_keys.size()))
         return;
-    QStringList assignments;
-    std::vector<QVariant> arguments;
-    for (const auto &[column, value] : values) {
-        assignments << m_originNames[column] + " = ?";
-        arguments.push_back(value);
-    }
     const qint64 key = m_keys[size_t(row.locator)];
-    arguments.push_back(key);
-    parkPendingReads(m_connection.get());
     m_touched.insert(key);
-    m_connection->execute("UPDATE " + m_baseTable + " SET " + assignments.join(", ") + " WHERE " + m_baseKey +
-                              " = ?",
-                          arguments);
+    updateRowByKey(*m_connection, m_baseTable, m_baseKey, m_originNames, values, key);
 }
 
 CursorRow QueryCursor::insert(const ColumnValues &values, const CursorRow *before)
 {
-    QStringList names, marks;
-    std::vector<QVariant> arguments;
-    for (const auto &[column, value] : values) {
-        if (column == m_keyColumn)
-            continue; // the engine numbers new rows
-        names << m_originNames[column];
-        marks << "?";
-        arguments.push_back(value);
-    }
+    ColumnValues given;
+    for (const auto &item : values)
+        if (item.first != m_keyColumn) // the engine numbers new rows
+            given.push_back(item);
     qint64 position = before ? before->locator : -1;
     if (position < 0 || position > qint64(m_keys.size())) {
         stepToEnd();
         position = qint64(m_keys.size());
     }
-    parkPendingReads(m_connection.get());
-    if (names.isEmpty())
-        m_connection->execute("INSERT INTO " + m_baseTable + " DEFAULT VALUES");
-    else
-        m_connection->execute("INSERT INTO " + m_baseTable + " (" + names.join(", ") + ") VALUES (" +
-                                  marks.join(", ") + ")",
-                              arguments);
-    const qint64 key = m_connection->lastInsertRowid();
+    const qint64 key = insertRow(*m_connection, m_baseTable, m_originNames, given);
     m_keys.insert(m_keys.begin() + position, key);
     m_touched.insert(key);
     if (std::optional<CursorRow> stored = readByKey(position))
@@ -343,9 +319,8 @@ void QueryCursor::remove(const CursorRow &row)
 {
     if (!m_live || row.locator < 0 || row.locator >= qint64(m_keys.size()))
         return;
-    parkPendingReads(m_connection.get());
     const qint64 key = m_keys[size_t(row.locator)];
-    m_connection->execute("DELETE FROM " + m_baseTable + " WHERE " + m_baseKey + " = ?", {key});
+    deleteRowByKey(*m_connection, m_baseTable, m_baseKey, key);
     m_keys.erase(m_keys.begin() + row.locator);
     m_touched.erase(key);
 }

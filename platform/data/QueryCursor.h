@@ -40,6 +40,9 @@ class QueryCursor : public DataCursor {
 
   private:
     std::optional<CursorRow> rowAt(qint64 ordinal);
+    // Rows from `start` on while there are any, and the rows before `end`.
+    std::vector<CursorRow> rowsFrom(qint64 start, int count);
+    std::vector<CursorRow> rowsUpTo(qint64 end, int count);
     bool stepNext(CursorRow &row); // the next row of the statement
     void rewind();                 // runs the statement again from its first row
     qint64 rowCount() const;       // ordinals known so far

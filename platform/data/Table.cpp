@@ -10,9 +10,7 @@ std::unique_ptr<DataCursor> TTable::openCursor()
 {
     if (m_tableName.isEmpty())
         raiseDataSetError(this, datamsg::MissingTableName);
-    std::shared_ptr<engine::Connection> connection =
-        engine::Session::named(m_sessionName.isEmpty() ? QString("Default") : m_sessionName)
-            .connection(m_databaseName);
+    std::shared_ptr<engine::Connection> connection = databaseConnection();
     const std::vector<engine::ColumnInfo> columns = connection->columns(m_tableName);
     if (m_exclusive)
         connection->acquireExclusive(m_tableName);

@@ -15,17 +15,10 @@ TFieldType fieldTypeForDeclaredType(const QString &declaredType)
     return ftFloat; // REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL
 }
 
-QString quoteIdentifier(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace('"', "\"\"");
-    return '"' + quoted + '"';
-}
-
 TableCursor::TableCursor(std::shared_ptr<engine::Connection> connection, const QString &table,
                          const std::vector<engine::ColumnInfo> &columns, const QString &rowidColumn)
-    : m_connection(std::move(connection)), m_table(quoteIdentifier(table)),
-      m_key(rowidColumn.isEmpty() ? QString("rowid") : quoteIdentifier(rowidColumn))
+    : m_connection(std::move(connection)), m_table(engine::quoteIdentifier(table)),
+      m_key(rowidColumn.isEmpty() ? QString("rowid") : engine::quoteIdentifier(rowidColumn))
 {
     QStringList list;
     for (const engine::ColumnInfo &column : columns) {
@@ -35,8 +28,8 @@ TableCursor::TableCursor(std::shared_ptr<engine::Connection> connection, const Q
                      ? ftAutoInc
                      : fieldTypeForDeclaredType(column.declaredType);
         m_columns.push_back(c);
-        m_columnNames.push_back(quoteIdentifier(column.name));
-        list << quoteIdentifier(column.name);
+        m_columnNames.push_back(engine::quoteIdentifier(column.name));
+        list << m_columnNames.back();
     }
     list << m_key;
     m_select = "SELECT " + list.join(", ") + " FROM " + m_table;
@@ -184,40 +177,18 @@ std::optional<CursorRow> TableCursor::atApproxPosition(double fraction)
 
 void TableCursor::update(const CursorRow &row, const ColumnValues &values)
 {
-    if (values.empty())
-        return;
-    QStringList assignments;
-    std::vector<QVariant> arguments;
-    for (const auto &[column, value] : values) {
-        assignments << m_columnNames[column] + " = ?";
-        arguments.push_back(value);
-    }
-    arguments.push_back(row.locator);
-    parkPendingReads(m_connection.get());
-    m_connection->execute("UPDATE " + m_table + " SET " + assignments.join(", ") + " WHERE " + m_key + " = ?",
-                          arguments);
+    if (!values.empty())
+        updateRowByKey(*m_connection, m_table, m_key, m_columnNames, values, row.locator);
 }
 
 CursorRow TableCursor::insert(const ColumnValues &values, const CursorRow *)
 {
-    QStringList names, marks;
-    std::vector<QVariant> arguments;
-    for (const auto &[column, value] : values) {
-        if (m_columns[column].type == ftAutoInc)
-            continue; // the engine numbers new rows
-        names << m_columnNames[column];
-        marks << "?";
-        arguments.push_back(value);
-    }
-    parkPendingReads(m_connection.get());
-    if (names.isEmpty())
-        m_connection->execute("INSERT INTO " + m_table + " DEFAULT VALUES");
-    else
-        m_connection->execute("INSERT INTO " + m_table + " (" + names.join(", ") + ") VALUES (" +
-                                  marks.join(", ") + ")",
-                              arguments);
+    ColumnValues given;
+    for (const auto &item : values)
+        if (m_columns[item.first].type != ftAutoInc) // the engine numbers new rows
+            given.push_back(item);
     CursorRow row;
-    row.locator = m_connection->lastInsertRowid();
+    row.locator = insertRow(*m_connection, m_table, m_columnNames, given);
     if (std::optional<CursorRow> stored = reread(row))
         return *stored;
     return row;
@@ -225,6 +196,47 @@ CursorRow TableCursor::insert(const ColumnValues &values, const CursorRow *)
 
 void TableCursor::remove(const CursorRow &row)
 {
-    parkPendingReads(m_connection.get());
-    m_connection->execute("DELETE FROM " + m_table + " WHERE " + m_key + " = ?", {row.locator});
+    deleteRowByKey(*m_connection, m_table, m_key, row.locator);
+}
+
+// ---- writes shared with live query results ----
+
+void updateRowByKey(engine::Connection &connection, const QString &table, const QString &key,
+                    const std::vector<QString> &names, const ColumnValues &values, qint64 keyValue)
+{
+    QStringList assignments;
+    std::vector<QVariant> arguments;
+    for (const auto &[column, value] : values) {
+        assignments << names[column] + " = ?";
+        arguments.push_back(value);
+    }
+    arguments.push_back(keyValue);
+    parkPendingReads(&connection);
+    connection.execute("UPDATE " + table + " SET " + assignments.join(", ") + " WHERE " + key + " = ?", arguments);
+}
+
+qint64 insertRow(engine::Connection &connection, const QString &table, const std::vector<QString> &names,
+                 const ColumnValues &values)
+{
+    QStringList columns, marks;
+    std::vector<QVariant> arguments;
+    for (const auto &[column, value] : values) {
+        columns << names[column];
+        marks << "?";
+        arguments.push_back(value);
+    }
+    parkPendingReads(&connection);
+    if (columns.isEmpty())
+        connection.execute("INSERT INTO " + table + " DEFAULT VALUES");
+    else
+        connection.execute("INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") +
+                               ")",
+                           arguments);
+    return connection.lastInsertRowid();
+}
+
+void deleteRowByKey(engine::Connection &connection, const QString &table, const QString &key, qint64 keyValue)
+{
+    parkPendingReads(&connection);
+    connection.execute("DELETE FROM " + table + " WHERE " + key + " = ?", {keyValue});
 }

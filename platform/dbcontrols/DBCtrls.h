@@ -69,10 +69,10 @@ class TDBEdit : public TCustomEdit {
     void loadFromField();
     void updateReadOnly();
     void writeToField();
+    bool canModify() const; // a field that may change, through a link that may change it
     bool beginEdit(); // puts the row into editing; false when that is refused
 
     std::unique_ptr<TFieldDataLink> m_link;
-    KeyFilter *m_keyFilter = nullptr;
     bool m_textModified = false;
     bool m_loading = false;
 };

@@ -44,8 +44,7 @@ TDBEdit::TDBEdit(TComponent *Owner) : TCustomEdit(Owner), m_link(std::make_uniqu
     m_link->OnEditingChange = [this] { updateReadOnly(); };
     m_link->OnUpdateData = [this] { writeToField(); };
     m_link->OnActiveChange = [this] { updateReadOnly(); };
-    m_keyFilter = new KeyFilter(this);
-    lineEdit()->installEventFilter(m_keyFilter);
+    lineEdit()->installEventFilter(new KeyFilter(this)); // owned by the line edit
     updateReadOnly();
 }
 
@@ -98,18 +97,20 @@ void TDBEdit::loadFromField()
     updateReadOnly();
 }
 
-void TDBEdit::updateReadOnly()
+bool TDBEdit::canModify() const
 {
     TField *field = Field();
-    SetReadOnly(!field || !field->CanModify() || m_link->ReadOnly());
+    return field && field->CanModify() && !m_link->ReadOnly();
+}
+
+void TDBEdit::updateReadOnly()
+{
+    SetReadOnly(!canModify());
 }
 
 bool TDBEdit::beginEdit()
 {
-    TField *field = Field();
-    if (!field || !field->CanModify() || m_link->ReadOnly())
-        return false;
-    return m_link->Edit();
+    return canModify() && m_link->Edit();
 }
 
 void TDBEdit::writeToField()

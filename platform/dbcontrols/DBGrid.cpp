@@ -392,10 +392,8 @@ void TDBGrid::updateScrollBars()
     }
 
     QScrollBar *horizontal = m_view->horizontalScrollBar();
-    int total = indicatorWidth();
-    for (int i = 0; i < m_columns->Count(); ++i)
-        if (m_columns->Items(i)->Visible())
-            total += m_columns->Items(i)->Width() + ((m_options & dgColLines) ? 1 : 0);
+    // The content's width: where a column after the last one would start.
+    const int total = columnLeft(m_columns->Count()) + m_horizontalOffset;
     const int width = viewportWidth();
     horizontal->setRange(0, std::max(0, total - width));
     horizontal->setPageStep(std::max(1, width - indicatorWidth()));

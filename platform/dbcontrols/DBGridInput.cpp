@@ -96,13 +96,7 @@ void TDBGrid::View::mouseMoveEvent(QMouseEvent *event)
         column->SetWidth(std::max(2, m_grid->m_resizeStartWidth + pos.x() - m_grid->m_resizeStartX));
         return;
     }
-    bool onBorder = false;
-    if ((m_grid->m_options & dgColumnResize) && m_grid->rowAt(pos.y()) == -1) {
-        for (int i = 0; i < m_grid->m_columns->Count() && !onBorder; ++i)
-            if (m_grid->m_columns->Items(i)->Visible())
-                onBorder = std::abs(m_grid->cellRect(i, -1).right() + 1 - pos.x()) <= ResizeGrip;
-    }
-    viewport()->setCursor(onBorder ? Qt::SplitHCursor : Qt::ArrowCursor);
+    viewport()->setCursor(m_grid->resizeBorderAt(pos) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
 }
 
 void TDBGrid::View::wheelEvent(QWheelEvent *event)
@@ -143,6 +137,18 @@ bool TDBGrid::canEditGrid() const
 bool TDBGrid::rowUntouched() const
 {
     return !DataSet()->Modified() && !m_editorModified;
+}
+
+// The visible column whose right border in the title row lies under `pos`, when
+// columns may be resized; -1 otherwise.
+int TDBGrid::resizeBorderAt(const QPoint &pos) const
+{
+    if (!(m_options & dgColumnResize) || rowAt(pos.y()) != -1)
+        return -1;
+    for (int i = 0; i < m_columns->Count(); ++i)
+        if (m_columns->Items(i)->Visible() && std::abs(cellRect(i, -1).right() + 1 - pos.x()) <= ResizeGrip)
+            return i;
+    return -1;
 }
 
 void TDBGrid::moveRows(int distance)
@@ -385,16 +391,11 @@ void TDBGrid::handleMousePress(const QPoint &pos, int button)
 
     if (row == -1) {
         // Title row: only the drag of a column's right border.
-        if (button == 1 && (m_options & dgColumnResize)) {
-            for (int i = 0; i < m_columns->Count(); ++i) {
-                if (m_columns->Items(i)->Visible() &&
-                    std::abs(cellRect(i, -1).right() + 1 - pos.x()) <= ResizeGrip) {
-                    m_resizingColumn = i;
-                    m_resizeStartX = pos.x();
-                    m_resizeStartWidth = m_columns->Items(i)->Width();
-                    break;
-                }
-            }
+        const int border = button == 1 ? resizeBorderAt(pos) : -1;
+        if (border >= 0) {
+            m_resizingColumn = border;
+            m_resizeStartX = pos.x();
+            m_resizeStartWidth = m_columns->Items(border)->Width();
         }
         return;
     }

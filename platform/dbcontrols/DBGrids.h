@@ -200,6 +200,7 @@ class TDBGrid : public TWinControl {
     void updateScrollBars();
     void scrollBarAction(int action);
     int columnAt(int x) const;
+    int resizeBorderAt(const QPoint &pos) const;
     int rowAt(int y) const;
     int columnLeft(int column) const;
     int viewportWidth() const;

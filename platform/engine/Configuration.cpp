@@ -103,10 +103,15 @@ std::optional<Alias> Configuration::findAlias(const QString &name)
     }
     if (!found || found->databasePath.isEmpty())
         return std::nullopt;
-    if (QDir::isRelativePath(found->databasePath))
-        found->databasePath = QFileInfo(configPath).absoluteDir().absoluteFilePath(found->databasePath);
-    found->databasePath = QDir::cleanPath(found->databasePath);
+    found->databasePath = resolvePath(found->databasePath);
     return found;
+}
+
+QString Configuration::resolvePath(const QString &databasePath)
+{
+    if (!QDir::isRelativePath(databasePath))
+        return QDir::cleanPath(databasePath);
+    return QDir::cleanPath(QFileInfo(path()).absoluteDir().absoluteFilePath(databasePath));
 }
 
 void Configuration::writeAlias(const QString &name, const QString &databasePath)

@@ -14,13 +14,6 @@ namespace {
 // is reported as locked right after it.
 constexpr int kBusyTimeoutMs = 100;
 
-QString quoted(const QString &identifier)
-{
-    QString text = identifier;
-    text.replace(u'"', QLatin1String("\"\""));
-    return u'"' + text + u'"';
-}
-
 void runPragma(sqlite3 *db, const char *sql)
 {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -67,6 +60,13 @@ Connection::~Connection()
 {
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString text = name;
+    text.replace(u'"', QLatin1String("\"\""));
+    return u'"' + text + u'"';
 }
 
 namespace {
@@ -129,7 +129,7 @@ std::vector<ColumnInfo> Connection::columns(const QString &table)
     if (!tableExists(table))
         throw EDBEngineError(messages::tableNotFound(table));
     std::vector<ColumnInfo> result;
-    SchemaQuery query(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)), table);
+    SchemaQuery query(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)), table);
     while (query.next())
         result.push_back({query.text(1), query.text(2), query.integer(5) > 0});
     return result;
@@ -157,12 +157,12 @@ bool Connection::hasIndexLedBy(const QString &table, const QString &column)
         return true;
     QStringList indexes;
     {
-        SchemaQuery list(m_db, QStringLiteral("PRAGMA index_list(%1)").arg(quoted(table)), table);
+        SchemaQuery list(m_db, QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(table)), table);
         while (list.next())
             indexes.append(list.text(1));
     }
     for (const QString &index : indexes) {
-        SchemaQuery info(m_db, QStringLiteral("PRAGMA index_info(%1)").arg(quoted(index)), table);
+        SchemaQuery info(m_db, QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(index)), table);
         while (info.next()) {
             if (info.integer(0) == 0 && info.text(2).compare(column, Qt::CaseInsensitive) == 0)
                 return true;

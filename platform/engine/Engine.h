@@ -41,6 +41,9 @@ public:
     static std::optional<Alias> findAlias(const QString &name);  // case-insensitive
     // Adds or replaces an alias; the database path is stored as given.
     static void writeAlias(const QString &name, const QString &databasePath);
+    // A stored database path as the engine opens it: a relative one is taken from
+    // the configuration file's folder; the result is absolute and clean.
+    static QString resolvePath(const QString &databasePath);
 };
 
 struct ColumnInfo {
@@ -84,7 +87,7 @@ private:
 // A session keeps one connection per alias, shared by every dataset naming it.
 class Session {
 public:
-    static Session &named(const QString &name);  // "Default" is always there
+    static Session &named(const QString &name);  // "Default" (also the empty name) is always there
     std::shared_ptr<Connection> connection(const QString &alias);  // opens on first use
     // The connection already open for the alias, or nullptr; opens nothing.
     std::shared_ptr<Connection> openConnection(const QString &alias) const;
@@ -151,6 +154,9 @@ QString driverNotSupported(const QString &alias, const QString &driver);
 QString cannotOpenDatabase(const QString &path, const QString &detail);
 QString configurationNotWritable(const QString &path, const QString &detail);
 }  // namespace messages
+
+// Identifier in double quotes, quotes doubled.
+QString quoteIdentifier(const QString &name);
 
 // Raises EDBEngineError for a SQLite result code on this connection.
 [[noreturn]] void raiseEngineError(sqlite3 *db, int resultCode, const QString &context = {});

@@ -23,10 +23,8 @@ Session &Session::named(const QString &name)
 
 std::shared_ptr<Connection> Session::connection(const QString &alias)
 {
-    for (const auto &connection : m_connections) {
-        if (connection->alias().compare(alias, Qt::CaseInsensitive) == 0)
-            return connection;
-    }
+    if (std::shared_ptr<Connection> open = openConnection(alias))
+        return open;
     const std::optional<Alias> found = Configuration::findAlias(alias);
     if (!found)
         throw EDBEngineError(messages::aliasNotFound(alias));

@@ -70,6 +70,11 @@ void Statement::bind(const QString &name, const QVariant &value)
 
 void Statement::bind(int index, const QVariant &value)
 {
+    const auto bindText = [this, index](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        return sqlite3_bind_text64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    };
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(m_stmt, index);
@@ -96,19 +101,14 @@ void Statement::bind(int index, const QVariant &value)
             break;
         }
         case QMetaType::QDate:
-            rc = sqlite3_bind_text(m_stmt, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
-                                   SQLITE_TRANSIENT);
+            rc = bindText(value.toDate().toString(Qt::ISODate));
             break;
         case QMetaType::QDateTime:
-            rc = sqlite3_bind_text(m_stmt, index, value.toDateTime().toString(Qt::ISODate).toUtf8().constData(), -1,
-                                   SQLITE_TRANSIENT);
+            rc = bindText(value.toDateTime().toString(Qt::ISODate));
             break;
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(m_stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
+        default:
+            rc = bindText(value.toString());
             break;
-        }
         }
     }
     if (rc != SQLITE_OK)

@@ -11,10 +11,7 @@ namespace engine {
 void createStockDatabase(const QString &alias, const QString &databasePath)
 {
     const std::optional<Alias> existing = Configuration::findAlias(alias);
-    const QString configFolder = QFileInfo(Configuration::path()).absolutePath();
-    const QString resolved =
-        QDir::cleanPath(QDir::isRelativePath(databasePath) ? QDir(configFolder).absoluteFilePath(databasePath)
-                                                           : databasePath);
+    const QString resolved = Configuration::resolvePath(databasePath);
     if (!existing || existing->databasePath != resolved || existing->driver != QLatin1String("SQLITE"))
         Configuration::writeAlias(alias, databasePath);
 

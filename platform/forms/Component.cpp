@@ -61,6 +61,16 @@ QStringList LayoutValue::toStringList() const
     return result;
 }
 
+// ---- LayoutContext ----
+
+int LayoutContext::identifierIndex(const LayoutValue &value, const QStringList &names, const QString &what)
+{
+    const int index = int(names.indexOf(value.toString()));
+    if (index < 0)
+        raiseError(value, "unknown " + what + " '" + value.text + "'");
+    return index;
+}
+
 // ---- TComponent ----
 
 TComponent::TComponent(TComponent *Owner) : m_owner(Owner)

@@ -93,6 +93,9 @@ public:
     virtual void bindReference(const LayoutValue &value, std::function<void(TComponent *)> bind) = 0;
     [[noreturn]] virtual void raiseError(const LayoutValue &value, const QString &message) = 0;
     virtual QString fileName() const = 0;
+    // The place of the identifier `value` in `names` (alClient among the alignments);
+    // raises "unknown <what> '<identifier>'" when it is none of them.
+    int identifierIndex(const LayoutValue &value, const QStringList &names, const QString &what);
 
 protected:
     virtual std::any findHandler(const LayoutValue &value) = 0;

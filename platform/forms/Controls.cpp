@@ -235,10 +235,7 @@ bool TControl::SetStoredProperty(const String &name, const LayoutValue &value, L
         SetEnabled(value.toBool());
     } else if (name == "Align") {
         static const QStringList aligns{"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
-        const int index = aligns.indexOf(value.toString());
-        if (index < 0)
-            context.raiseError(value, "unknown alignment '" + value.text + "'");
-        SetAlign(TAlign(index));
+        SetAlign(TAlign(context.identifierIndex(value, aligns, "alignment")));
     } else if (name == "Color") {
         m_parentColor = false;
         SetColor(readColor(value, context));
@@ -294,13 +291,8 @@ void TWinControl::SetTabOrder(int order)
     }
     // From code the control moves to that place among its siblings, which are
     // numbered again from 0 so that every tab order stays distinct.
-    std::vector<TWinControl *> siblings;
-    for (TControl *control : parent->m_controls)
-        if (auto *winControl = dynamic_cast<TWinControl *>(control); winControl && winControl != this)
-            siblings.push_back(winControl);
-    std::stable_sort(siblings.begin(), siblings.end(), [](TWinControl *a, TWinControl *b) {
-        return unsigned(a->m_tabOrder) < unsigned(b->m_tabOrder);
-    });
+    std::vector<TWinControl *> siblings = parent->tabOrderedChildren();
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     const size_t place = std::min(size_t(std::max(0, order)), siblings.size());
     siblings.insert(siblings.begin() + place, this);
     for (size_t i = 0; i < siblings.size(); ++i)
@@ -359,17 +351,23 @@ void TWinControl::SetFocus()
     widget()->setFocus(Qt::OtherFocusReason);
 }
 
-void TWinControl::collectTabOrder(std::vector<TWinControl *> &out) const
+// The child window controls by tab order; unset tab orders (-1) go after the set
+// ones, each group in creation order.
+std::vector<TWinControl *> TWinControl::tabOrderedChildren() const
 {
     std::vector<TWinControl *> children;
     for (TControl *control : m_controls)
         if (auto *winControl = dynamic_cast<TWinControl *>(control))
             children.push_back(winControl);
-    // Unset tab orders (-1) go after the set ones, each group in creation order.
     std::stable_sort(children.begin(), children.end(), [](TWinControl *a, TWinControl *b) {
         return unsigned(a->m_tabOrder) < unsigned(b->m_tabOrder);
     });
-    for (TWinControl *child : children) {
+    return children;
+}
+
+void TWinControl::collectTabOrder(std::vector<TWinControl *> &out) const
+{
+    for (TWinControl *child : tabOrderedChildren()) {
         out.push_back(child);
         child->collectTabOrder(out);
     }

@@ -151,6 +151,7 @@ private:
     friend class TControl;
     void insertControl(TControl *control);
     void removeControl(TControl *control);
+    std::vector<TWinControl *> tabOrderedChildren() const;
     std::vector<TControl *> m_controls;
     int m_tabOrder = -1;
     bool m_tabStop = true;

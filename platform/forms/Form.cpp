@@ -383,10 +383,7 @@ bool TForm::SetStoredProperty(const String &name, const LayoutValue &value, Layo
         SetClientHeight(value.toInt());
     } else if (name == "BorderStyle") {
         static const QStringList styles{"bsNone", "bsSingle", "bsSizeable", "bsDialog"};
-        const int index = styles.indexOf(value.toString());
-        if (index < 0)
-            context.raiseError(value, "unknown border style '" + value.text + "'");
-        m_borderStyle = TBorderStyle(index);
+        m_borderStyle = TBorderStyle(context.identifierIndex(value, styles, "border style"));
         applyWindowFlags();
         boundsChanged();
     } else if (name == "BorderIcons") {
@@ -415,10 +412,7 @@ bool TForm::SetStoredProperty(const String &name, const LayoutValue &value, Layo
         OnCreate = context.handler<TNotifyEvent>(value);
     } else if (name == "WindowState") {
         static const QStringList states{"wsNormal", "wsMinimized", "wsMaximized"};
-        const int index = states.indexOf(value.toString());
-        if (index < 0)
-            context.raiseError(value, "unknown window state '" + value.text + "'");
-        SetWindowState(TWindowState(index));
+        SetWindowState(TWindowState(context.identifierIndex(value, states, "window state")));
     } else if (name == "ActiveControl") {
         context.bindReference(value, [this](TComponent *component) {
             m_activeControl = dynamic_cast<TWinControl *>(component);

@@ -87,6 +87,11 @@ bool TryStrToInt(const String &text, int &value)
     return parseDecimal(text, pos, value);
 }
 
+bool tryParseDecimalInt(const String &text, int &value)
+{
+    return parseDecimal(text, 0, value);
+}
+
 int StrToInt(const String &text)
 {
     int value = 0;
@@ -172,20 +177,18 @@ bool TryStrToFloat(const String &text, double &value)
             plain += '-';
         ++pos;
     }
-    int mantissaDigits = 0;
-    while (pos < end && isAsciiDigit(text.at(pos))) {
-        plain += char(text.at(pos).unicode());
-        ++pos;
-        ++mantissaDigits;
-    }
+    // Copies the digits at `pos` and returns how many there were.
+    const auto takeDigits = [&] {
+        int taken = 0;
+        for (; pos < end && isAsciiDigit(text.at(pos)); ++pos, ++taken)
+            plain += char(text.at(pos).unicode());
+        return taken;
+    };
+    int mantissaDigits = takeDigits();
     if (pos < end && text.at(pos) == separator) {
         plain += '.';
         ++pos;
-        while (pos < end && isAsciiDigit(text.at(pos))) {
-            plain += char(text.at(pos).unicode());
-            ++pos;
-            ++mantissaDigits;
-        }
+        mantissaDigits += takeDigits();
     }
     if (mantissaDigits == 0)
         return false;
@@ -196,13 +199,7 @@ bool TryStrToFloat(const String &text, double &value)
             plain += char(text.at(pos).unicode());
             ++pos;
         }
-        int exponentDigits = 0;
-        while (pos < end && isAsciiDigit(text.at(pos))) {
-            plain += char(text.at(pos).unicode());
-            ++pos;
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
+        if (takeDigits() == 0)
             return false;
     }
     if (pos != end)

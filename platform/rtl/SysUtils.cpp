@@ -50,11 +50,6 @@ void Exception::SetMessage(const String &message)
     m_utf8 = message.toUtf8();
 }
 
-String Exception::ClassName() const
-{
-    return ClassNameOf(typeid(*this));
-}
-
 quintptr Exception::ModuleOffset() const
 {
     if (!m_address)

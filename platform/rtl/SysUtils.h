@@ -18,7 +18,6 @@ public:
 
     String Message() const { return m_message; }
     void SetMessage(const String &message);
-    String ClassName() const override;
 
     // Where the error was raised, and that address as an offset into its module.
     const void *RaiseAddress() const { return m_address; }
@@ -82,6 +81,9 @@ protected:
 // "'%s' is not a valid integer value".
 int StrToInt(const String &text);
 bool TryStrToInt(const String &text, int &value);
+// Only the decimal form of the above: an optional sign and decimal digits within the
+// 32-bit range, nothing before or after them.
+bool tryParseDecimalInt(const String &text, int &value);
 
 // Number formats of the system's locale. Tests may replace the decimal separator.
 struct TFormatSettings {

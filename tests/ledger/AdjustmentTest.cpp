@@ -212,9 +212,7 @@ TEST_F(QuantityAdjustment, ANameTypedInTheItemFieldIsSavedWithTheNewTotal)
 {
     start(Three);
     inSearchWindow([&] {
-        Form2->DBEdit1->SetFocus();
-        Form2->DBEdit1->SelectAll();
-        type(Form2->DBEdit1, "Новое имя");
+        retype(Form2->DBEdit1, "Новое имя");
         Form2->Edit2->SetFocus();
         Form2->Edit2->SetText("3");
         pressEnter(Form2->Edit2);
@@ -266,9 +264,7 @@ TEST_F(QuantityAdjustment, ZeroStillSavesTheRowAndMovesToTheFirstRowInTableMode)
     start(Three);
     inSearchWindow([&] {
         Form1->Table1->MoveBy(2);
-        Form2->DBEdit1->SetFocus();
-        Form2->DBEdit1->SelectAll();
-        type(Form2->DBEdit1, "Третья новая");
+        retype(Form2->DBEdit1, "Третья новая");
         Form2->Edit2->SetFocus();
         Form2->Edit2->SetText("0");
         pressEnter(Form2->Edit2);

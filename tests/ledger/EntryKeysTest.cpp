@@ -103,9 +103,7 @@ TEST_F(EnterChain, AnInvalidQuantityKeepsTheCaretWithItsTextSelected)
         for (const Case &c : cases) {
             m_boxes.clear();
             TDBEdit *edit = c.edit();
-            edit->SetFocus();
-            edit->SelectAll();
-            type(edit, c.text);
+            retype(edit, c.text);
             pressEnter(edit);
             ASSERT_EQ(m_boxes.size(), 1u);
             // The box adds no full stop after a closing quote mark.
@@ -204,9 +202,7 @@ TEST_F(EnterChain, ChangingAnExistingItemAndEnterInThePriceSavesIt)
     start(ThreeItems);
     inSearchWindow([&] {
         Form1->Table1->MoveBy(1);
-        Form2->DBEdit2->SetFocus();
-        Form2->DBEdit2->SelectAll();
-        type(Form2->DBEdit2, "25");
+        retype(Form2->DBEdit2, "25");
         EXPECT_EQ(Form1->Table1->State(), dsEdit);
         pressEnter(Form2->DBEdit2);
         pressEnter(Form2->DBEdit3);
@@ -227,9 +223,7 @@ TEST_F(EnterChain, InsertPostsTheUnpostedChangeOfTheCurrentRowFirst)
 {
     start(ThreeItems);
     inSearchWindow([&] {
-        Form2->DBEdit1->SetFocus();
-        Form2->DBEdit1->SelectAll();
-        type(Form2->DBEdit1, "Исправлена");  // still only in the field, not in the row
+        retype(Form2->DBEdit1, "Исправлена");  // still only in the field, not in the row
         EXPECT_EQ(Form1->Table1->State(), dsEdit);
         NavigatorClicks clicks;
         event([] { Form2->DBNavigator1->BtnClick(nbInsert); });
@@ -284,9 +278,7 @@ TEST_P(RefusedRow, StaysInEditingWithItsValuesAndTheCaretInThePrice)
         m_db->exec("CREATE TRIGGER refuse BEFORE UPDATE ON zakaz BEGIN SELECT RAISE(ABORT, 'refused'); END");
     inSearchWindow([&] {
         Form1->Table1->MoveBy(2);
-        Form2->DBEdit2->SetFocus();
-        Form2->DBEdit2->SelectAll();
-        type(Form2->DBEdit2, "55");
+        retype(Form2->DBEdit2, "55");
         pressEnter(Form2->DBEdit2);
         pressEnter(Form2->DBEdit3);
         Form2->DBEdit4->SelectAll();
@@ -339,9 +331,7 @@ TEST_F(EnterChain, TabWritesTheTypedTextIntoTheRowButPostsNothing)
     start(ThreeItems);
     inSearchWindow([&] {
         Form1->Table1->MoveBy(1);
-        Form2->DBEdit2->SetFocus();
-        Form2->DBEdit2->SelectAll();
-        type(Form2->DBEdit2, "44");
+        retype(Form2->DBEdit2, "44");
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
         QApplication::sendEvent(QApplication::focusWidget(), &tab);
         EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);  // the tab order, not the Enter chain

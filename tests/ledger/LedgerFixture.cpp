@@ -84,28 +84,43 @@ void LedgerRun::event(const std::function<void()> &handler)
     Application->HandleEvents(handler);
 }
 
+void LedgerRun::sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+namespace {
+
+// Keys for an edit control go to its line edit.
+QWidget *keyTarget(TWinControl *control)
+{
+    if (auto *edit = dynamic_cast<TCustomEdit *>(control))
+        return edit->lineEdit();
+    return control->widget();
+}
+
+}  // namespace
+
 void LedgerRun::type(TWinControl *control, const QString &text)
 {
-    QWidget *target = control->widget();
-    if (auto *edit = dynamic_cast<TCustomEdit *>(control))
-        target = edit->lineEdit();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
+    QWidget *target = keyTarget(control);
+    for (const QChar c : text)
+        sendKey(target, 0, Qt::NoModifier, QString(c));
 }
 
 void LedgerRun::pressEnter(TWinControl *control)
 {
-    QWidget *target = control->widget();
-    if (auto *edit = dynamic_cast<TCustomEdit *>(control))
-        target = edit->lineEdit();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(target, &release);
+    sendKey(keyTarget(control), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+}
+
+void LedgerRun::retype(TCustomEdit *edit, const QString &text)
+{
+    edit->SetFocus();
+    edit->SelectAll();
+    type(edit, text);
 }
 
 void LedgerRun::search(const QString &text, bool anywhere)

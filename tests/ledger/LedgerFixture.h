@@ -10,6 +10,7 @@
 #include "forms/Forms.h"
 
 #include <QString>
+#include <qnamespace.h>
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ inline void PrintTo(const QString &text, std::ostream *out)
 class TCustomEdit;
 class TDataSet;
 class TWinControl;
+class QWidget;
 
 StockRow Item(const QString &name, std::optional<int> vsego = {}, std::optional<int> prodali = {},
               std::optional<double> cena = {});
@@ -51,10 +53,15 @@ protected:
     // event from the user is run.
     void event(const std::function<void()> &handler);
 
+    // One key press and its release sent to `target`.
+    static void sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                        const QString &text = {});
     // Typing: each character as a key press with its text (Cyrillic included),
     // Enter as the key that sends character 13.
     static void type(TWinControl *control, const QString &text);
     static void pressEnter(TWinControl *control);
+    // Typing over the whole text of a field the user has clicked into.
+    static void retype(TCustomEdit *edit, const QString &text);
 
     // The search command as the user gives it: text, tick, then "Поиск".
     void search(const QString &text, bool anywhere = false);

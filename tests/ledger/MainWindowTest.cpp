@@ -52,11 +52,7 @@ protected:
     }
     void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
     {
-        QWidget *target = gridTarget();
-        QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
-        QApplication::sendEvent(target, &release);
+        sendKey(gridTarget(), code, modifiers, text);
     }
     void typeInGrid(const QString &text)
     {

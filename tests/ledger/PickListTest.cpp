@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -22,16 +21,6 @@ void clickCell(int column, int row, Qt::MouseButton button = Qt::LeftButton)
     const QPoint at = grid->cellRect(column, row).center();
     QTest::mousePress(grid->viewport(), button, Qt::NoModifier, at);
     QTest::mouseRelease(grid->viewport(), button, Qt::NoModifier, at);
-}
-
-void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
-{
-    QWidget *target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(target, &release);
 }
 
 // The search window becomes the active window again once the list is hidden, as
@@ -52,7 +41,20 @@ QStringList columnNames()
 
 }  // namespace
 
-using PickList = LedgerRun;
+class PickList : public LedgerRun {
+protected:
+    // The search window's "Выбрать запчасть из списка", run as the user's event.
+    void openPickList()
+    {
+        event([] { Form2->N4Click(Form2->N4); });
+    }
+    static void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
+    {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        sendKey(target, key, modifiers, text);
+    }
+};
 
 TEST_F(PickList, ClickingAnItemChoosesItClosesTheListAndFocusesTheTotalsAddField)
 {
@@ -61,7 +63,7 @@ TEST_F(PickList, ClickingAnItemChoosesItClosesTheListAndFocusesTheTotalsAddField
     inSearchWindow(
         [&] {
             Form2->Edit3->SetFocus();
-            event([] { Form2->N4Click(Form2->N4); });
+            openPickList();
             EXPECT_FALSE(Form8->Visible());
             EXPECT_EQ(currentName(), "Гайка");
             EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);
@@ -88,7 +90,7 @@ TEST_F(PickList, ClicksOnTheTitlesOrTheIndicatorDoNotChoose)
     inSearchWindow(
         [&] {
             Form2->Edit3->SetFocus();
-            event([] { Form2->N4Click(Form2->N4); });
+            openPickList();
             EXPECT_FALSE(Form8->Visible());
             EXPECT_EQ(Form2->ActiveControl(), Form2->Edit3);  // closed as by its close box
         },
@@ -106,11 +108,10 @@ TEST_F(PickList, ClicksOnTheTitlesOrTheIndicatorDoNotChoose)
 TEST_F(PickList, ListsTheSearchResultInQueryMode)
 {
     start(Parts);
-    QStringList listed;
     inSearchWindow(
         [&] {
             search("а", true);  // Гайка, Шайба
-            event([] { Form2->N4Click(Form2->N4); });
+            openPickList();
             EXPECT_EQ(currentName(), "Шайба");
         },
         [&] {
@@ -126,7 +127,7 @@ TEST_F(PickList, ARightClickMakesTheRowCurrentButDoesNotChoose)
     inSearchWindow(
         [&] {
             Form2->Edit3->SetFocus();
-            event([] { Form2->N4Click(Form2->N4); });
+            openPickList();
             EXPECT_EQ(Form2->ActiveControl(), Form2->Edit3);
         },
         [&] {
@@ -143,7 +144,7 @@ TEST_F(PickList, AClickOnTheCurrentCellOpensTheReadOnlyEditorInsteadOfChoosing)
     inSearchWindow(
         [&] {
             Form2->Edit3->SetFocus();
-            event([] { Form2->N4Click(Form2->N4); });
+            openPickList();
             EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);
             EXPECT_EQ(currentName(), "Болт");
         },
@@ -168,7 +169,7 @@ TEST_F(PickList, AnEmptyListShowsOneBlankRowWhoseClickClosesWithNoCurrentItem)
         [&] {
             search("Нет такой");
             Form2->Edit3->SetFocus();
-            event([] { Form2->N4Click(Form2->N4); });
+            openPickList();
             EXPECT_FALSE(Form8->Visible());
             EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);
             EXPECT_TRUE(Form2->Query1->IsEmpty());
@@ -190,7 +191,7 @@ TEST_F(PickList, TheCloseBoxClosesWithoutMovingTheCaret)
     inSearchWindow(
         [&] {
             Form2->Edit3->SetFocus();
-            event([] { Form2->N4Click(Form2->N4); });
+            openPickList();
             EXPECT_FALSE(Form8->Visible());
             EXPECT_EQ(Form2->ActiveControl(), Form2->Edit3);
             reactivate(Form2);
@@ -211,7 +212,7 @@ TEST_F(PickList, KeysMoveTheCurrentItemButChangeNothing)
 {
     start(Parts);
     inSearchWindow(
-        [&] { event([] { Form2->N4Click(Form2->N4); }); },
+        [&] { openPickList(); },
         [&] {
             ASSERT_TRUE(Form8->DBGrid1->Focused());
             pressKey(Qt::Key_Down);
@@ -242,11 +243,9 @@ TEST_F(PickList, EscCancelsAnItemChangeStillBeingMade)
     start(Parts);
     inSearchWindow(
         [&] {
-            Form2->DBEdit1->SetFocus();
-            Form2->DBEdit1->SelectAll();
-            type(Form2->DBEdit1, "Не сохранится");
+            retype(Form2->DBEdit1, "Не сохранится");
             ASSERT_EQ(Form1->Table1->State(), dsEdit);
-            event([] { Form2->N4Click(Form2->N4); });
+            openPickList();
             EXPECT_EQ(Form1->Table1->State(), dsBrowse);
             EXPECT_EQ(Form2->DBEdit1->Text(), "Болт");
         },
@@ -266,10 +265,8 @@ TEST_F(PickList, ChoosingAnotherRowPostsTheChangeBeingMade)
     start(Parts);
     inSearchWindow(
         [&] {
-            Form2->DBEdit1->SetFocus();
-            Form2->DBEdit1->SelectAll();
-            type(Form2->DBEdit1, "Болт новый");
-            event([] { Form2->N4Click(Form2->N4); });
+            retype(Form2->DBEdit1, "Болт новый");
+            openPickList();
             EXPECT_EQ(currentName(), "Шайба");
             EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);
         },
@@ -296,9 +293,9 @@ TEST_F(PickList, ItsColumnsFollowTheDataSourceSwitch)
     inSearchWindow(
         [&] {
             search("а", true);
-            event([] { Form2->N4Click(Form2->N4); });
+            openPickList();
             event([] { Form2->N5Click(Form2->N5); });
-            event([] { Form2->N4Click(Form2->N4); });
+            openPickList();
         },
         [&] {
             columnsOf(Form1->DataSource1->DataSet());
@@ -315,8 +312,8 @@ TEST_F(PickList, KeepsTheSizeAndPlaceTheUserGaveIt)
     int showings = 0;
     inSearchWindow(
         [&] {
-            event([] { Form2->N4Click(Form2->N4); });
-            event([] { Form2->N4Click(Form2->N4); });
+            openPickList();
+            openPickList();
         },
         [&] {
             QWidget *window = Form8->widget();
@@ -339,10 +336,8 @@ TEST_F(PickList, ARowThatCannotBePostedKeepsTheCurrentItemAndTheListOpen)
     m_db->exec("CREATE TRIGGER refuse BEFORE UPDATE ON zakaz BEGIN SELECT RAISE(ABORT, 'refused'); END");
     inSearchWindow(
         [&] {
-            Form2->DBEdit1->SetFocus();
-            Form2->DBEdit1->SelectAll();
-            type(Form2->DBEdit1, "Болт новый");
-            event([] { Form2->N4Click(Form2->N4); });
+            retype(Form2->DBEdit1, "Болт новый");
+            openPickList();
             EXPECT_EQ(currentName(), "Болт новый");
             EXPECT_EQ(Form1->Table1->State(), dsEdit);
         },

@@ -36,20 +36,6 @@ protected:
         StockListRun::TearDown();
     }
 
-    // The text of each page of a PDF file; none when there is no file.
-    static QStringList pdfPages(const QString &pdf)
-    {
-        if (!QFile::exists(pdf))
-            return {};
-        QProcess pdftotext;
-        pdftotext.start("pdftotext", {"-layout", pdf, "-"});
-        EXPECT_TRUE(pdftotext.waitForFinished(60000));
-        QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\f');
-        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-            pages.removeLast();
-        return pages;
-    }
-
     static QStringList visibleTopLevelTitles()
     {
         QStringList titles;

@@ -13,6 +13,7 @@
 #include "report/Unit5.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -91,6 +92,14 @@ protected:
             preview.close();
         });
         printCommand();
+        return pdfPages(pdf);
+    }
+
+    // The text of each page of a PDF file; none when there is no file.
+    static QStringList pdfPages(const QString &pdf)
+    {
+        if (!QFile::exists(pdf))
+            return {};
         QProcess pdftotext;
         pdftotext.start("pdftotext", {"-layout", pdf, "-"});
         EXPECT_TRUE(pdftotext.waitForFinished(60000));
