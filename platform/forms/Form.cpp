@@ -253,6 +253,8 @@ TWinControl *TForm::firstFocusable() const
 void TForm::SetActiveControl(TWinControl *control)
 {
     m_activeControl = control;
+    if (control)
+        control->enteredFromCode();
     // On a window that is not active Qt keeps the widget as that window's focus
     // widget and focuses it as soon as the window is active again.
     if (control && window()->isVisible() && control->CanFocus()) {
@@ -268,6 +270,7 @@ void TForm::focusOnShow()
         target = firstFocusable();
     m_activeControl = target;
     if (target) {
+        target->enteredFromCode();
         FocusTracker::Suppress suppress;
         target->widget()->setFocus(Qt::OtherFocusReason);
     }
