@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -403,6 +404,23 @@ TEST_F(ControlsTest, TheMenuBarShowsTheStoredCaptions)
     find->trigger();
     EXPECT_EQ(ControlsForm->log, QStringList{"menu"});
     EXPECT_EQ(ControlsForm->ClientHeight(), 232);  // the menu bar comes on top of the stored client area
+}
+
+TEST_F(ControlsTest, DropDownMenusShowInTheMenuBarsFont)
+{
+    showWith(ControlsForm->Edit1);
+    auto *bar = ControlsForm->widget()->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    QMenu *menu = bar->actions()[0]->menu();
+    ASSERT_NE(menu, nullptr);
+    // Opened by a click on its title in the bar, as the user opens it.
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(bar->actions()[0]).center());
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+    EXPECT_EQ(QFontInfo(menu->font()).pixelSize(), QFontInfo(bar->font()).pixelSize());
+    EXPECT_EQ(QFontInfo(menu->font()).family(), QFontInfo(bar->font()).family());
+    const QRect item = menu->actionGeometry(menu->actions()[0]);
+    EXPECT_LE(item.height(), bar->actionGeometry(bar->actions()[0]).height() + 4);
+    menu->close();
 }
 
 }  // namespace
