@@ -54,12 +54,42 @@ protected:
     void focusInEvent(QFocusEvent *event) override
     {
         QLineEdit::focusInEvent(event);
-        if (m_owner->AutoSelect() && event->reason() != Qt::MouseFocusReason)
+        if (m_owner->AutoSelect() && isEntry(event->reason()))
             selectAll();
+        m_keptFocus = false;
     }
 
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        // A popup menu (the field's own context menu, a menu of the window) or
+        // another window taking the input leaves the field its window's focus:
+        // when the focus comes back the user is still in the field.
+        m_keptFocus = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+        QLineEdit::focusOutEvent(event);
+    }
+
+public:
+    void enteredFromCode() { m_keptFocus = false; }
+
 private:
+    // Only entering the field other than by a mouse click (Tab, from code)
+    // selects its text; the focus coming back to it keeps the caret and
+    // selection as they were.
+    bool isEntry(Qt::FocusReason reason) const
+    {
+        switch (reason) {
+        case Qt::MouseFocusReason:
+        case Qt::PopupFocusReason:
+            return false;
+        case Qt::ActiveWindowFocusReason:
+            return !m_keptFocus;
+        default:
+            return true;
+        }
+    }
+
     TCustomEdit *m_owner;
+    bool m_keptFocus = false;
 };
 
 TCustomEdit::TCustomEdit(TComponent *Owner) : TWinControl(Owner), m_edit(new StdEditWidget(this))
@@ -83,6 +113,8 @@ bool TCustomEdit::handleTypedKey(Char &key)
 }
 
 bool TCustomEdit::acceptKey(Char &) { return true; }
+
+void TCustomEdit::enteredFromCode() { static_cast<StdEditWidget *>(m_edit)->enteredFromCode(); }
 
 void TCustomEdit::textEdited() { m_modified = true; }
 

@@ -50,6 +50,20 @@ void TMenuItem::ensureMenu()
     m_menu = new QMenu;
     m_menu->setTitle(m_caption);
     m_action->setMenu(m_menu);
+    // A drop-down is a window of its own and would take the system's menu font,
+    // larger than the bar's; it shows in the font of the bar it drops from.
+    QObject::connect(m_menu, &QMenu::aboutToShow, m_menu, [this] {
+        if (QMenuBar *bar = menuBar())
+            m_menu->setFont(bar->font());
+    });
+}
+
+QMenuBar *TMenuItem::menuBar() const
+{
+    const TMenuItem *item = this;
+    while (item->m_parent)
+        item = item->m_parent;
+    return item->m_mainMenu ? item->m_mainMenu->m_bar.data() : nullptr;
 }
 
 void TMenuItem::add(TMenuItem *item)

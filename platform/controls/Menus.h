@@ -31,6 +31,7 @@ private:
     void add(TMenuItem *item);
     void remove(TMenuItem *item);
     void ensureMenu();
+    QMenuBar *menuBar() const;  // the bar this item's menu drops from, if any
     String m_caption;
     std::vector<TMenuItem *> m_items;
     TMenuItem *m_parent = nullptr;

@@ -70,6 +70,7 @@ protected:
     // to drop it. textEdited runs when the user has changed the text.
     virtual bool acceptKey(Char &key);
     virtual void textEdited();
+    void enteredFromCode() override;
 
 private:
     friend class StdEditWidget;

@@ -128,6 +128,10 @@ public:
 
     // Exit step run before the focus leaves this control; may raise.
     virtual void DoExit() {}
+    // The window gives this control the focus from code (SetFocus on a window that
+    // is not active, the focus on showing), which counts as entering it even when
+    // the focus reaches it only once the window is active again.
+    virtual void enteredFromCode() {}
     // Lays out the aligned children (alClient, alBottom, ...) in the client area.
     void Realign();
 

@@ -3,6 +3,13 @@
 
 #include "Dialogs.h"
 
+#include <memory>
+
+class QMessageBox;
+
 namespace testing_hooks::detail {
 const ModalFormHandler &modalFormHandler();
 }
+
+// The box ShowMessageBox shows for `request`, owned by the window that opens it.
+std::unique_ptr<QMessageBox> BuildMessageBox(const MessageBoxRequest &request);

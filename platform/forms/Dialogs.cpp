@@ -1,5 +1,6 @@
 // Message boxes and Qt dialogs, answered by the testing hooks when they are set.
 #include "DialogHooks.h"
+#include "ModalOwner.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 
 namespace {
+const char *const kButtonIndex = "zorvelButtonIndex";
 testing_hooks::MessageBoxHandler g_messageBoxHandler;
 testing_hooks::ModalFormHandler g_modalFormHandler;
 testing_hooks::DialogHandler g_dialogHandler;
@@ -29,28 +31,38 @@ QMessageBox::Icon toQtIcon(MessageIcon icon)
 }
 }  // namespace
 
+std::unique_ptr<QMessageBox> BuildMessageBox(const MessageBoxRequest &request)
+{
+    // Owned by the window it speaks for, as Qt's own boxes are by their parent.
+    auto box = std::make_unique<QMessageBox>(ModalOwnerWindow());
+    box->setWindowTitle(request.caption);
+    box->setText(request.text);
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(toQtIcon(request.icon));
+    box->setWindowModality(Qt::ApplicationModal);
+    const QStringList buttons = request.buttons.isEmpty() ? QStringList{"OK"} : request.buttons;
+    QPushButton *first = nullptr, *last = nullptr;
+    const int defaultIndex = qBound(0, request.defaultButton, int(buttons.size()) - 1);
+    for (int i = 0; i < buttons.size(); ++i) {
+        last = box->addButton(buttons[i], QMessageBox::AcceptRole);
+        last->setProperty(kButtonIndex, i);
+        if (i == defaultIndex)
+            first = last;
+    }
+    box->setDefaultButton(first);
+    box->setEscapeButton(last);
+    return box;
+}
+
 int ShowMessageBox(const MessageBoxRequest &request)
 {
     if (g_messageBoxHandler)
         return g_messageBoxHandler(request);
-    QMessageBox box;
-    box.setWindowTitle(request.caption);
-    box.setText(request.text);
-    box.setTextFormat(Qt::PlainText);
-    box.setIcon(toQtIcon(request.icon));
-    box.setWindowModality(Qt::ApplicationModal);
-    const QStringList buttons = request.buttons.isEmpty() ? QStringList{"OK"} : request.buttons;
-    std::vector<QPushButton *> added;
-    for (const QString &text : buttons)
-        added.push_back(box.addButton(text, QMessageBox::AcceptRole));
-    const int defaultIndex = qBound(0, request.defaultButton, int(added.size()) - 1);
-    box.setDefaultButton(added[defaultIndex]);
-    box.setEscapeButton(added.back());
-    box.exec();
-    for (size_t i = 0; i < added.size(); ++i)
-        if (box.clickedButton() == added[i])
-            return int(i);
-    return int(added.size()) - 1;
+    const std::unique_ptr<QMessageBox> box = BuildMessageBox(request);
+    box->exec();
+    if (QAbstractButton *clicked = box->clickedButton())
+        return clicked->property(kButtonIndex).toInt();
+    return int(box->buttons().size()) - 1;
 }
 
 bool ConfirmDelete()
@@ -66,6 +78,8 @@ bool ConfirmDelete()
 
 int ExecDialog(QDialog &dialog)
 {
+    if (!dialog.parentWidget())
+        SetTransientOwner(&dialog, ModalOwnerWindow());
     if (g_dialogHandler)
         return g_dialogHandler(dialog);
     return dialog.exec();

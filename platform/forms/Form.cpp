@@ -5,6 +5,7 @@
 #include "DialogHooks.h"
 #include "FocusTracker.h"
 #include "LayoutReader.h"
+#include "ModalOwner.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -206,7 +207,10 @@ void TForm::attachMenu(TMenuBarSource *source)
 
 void TForm::applyWindowFlags()
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A window shown modally is a dialog of the window that opened it: only a
+    // dialog is marked as belonging to its owner (WM_TRANSIENT_FOR on X11).
+    const Qt::WindowFlags type = m_modal ? Qt::Dialog : Qt::Window;
+    Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (m_borderIcons & biSystemMenu)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (m_borderIcons & biMinimize)
@@ -214,7 +218,7 @@ void TForm::applyWindowFlags()
     if ((m_borderIcons & biMaximize) && m_borderStyle == bsSizeable)
         flags |= Qt::WindowMaximizeButtonHint;
     if (m_borderStyle == bsNone)
-        flags = Qt::Window | Qt::FramelessWindowHint;
+        flags = type | Qt::FramelessWindowHint;
     const bool visible = window()->isVisible();
     window()->setWindowFlags(flags);
     if (visible)
@@ -249,6 +253,8 @@ TWinControl *TForm::firstFocusable() const
 void TForm::SetActiveControl(TWinControl *control)
 {
     m_activeControl = control;
+    if (control)
+        control->enteredFromCode();
     // On a window that is not active Qt keeps the widget as that window's focus
     // widget and focuses it as soon as the window is active again.
     if (control && window()->isVisible() && control->CanFocus()) {
@@ -264,6 +270,7 @@ void TForm::focusOnShow()
         target = firstFocusable();
     m_activeControl = target;
     if (target) {
+        target->enteredFromCode();
         FocusTracker::Suppress suppress;
         target->widget()->setFocus(Qt::OtherFocusReason);
     }
@@ -306,16 +313,27 @@ int TForm::ShowModal()
 {
     if (m_modal || window()->isVisible())
         throw EInvalidOperation("Cannot make a visible window modal");
+    // The window that opened this one owns it while it shows: the window
+    // manager keeps it above its owner and hands it the input when the owner is
+    // clicked.
+    QWidget *owner = ModalOwnerWindow();
+    if (owner == window())
+        owner = nullptr;
     m_modal = true;
     m_modalResult = mrNone;
+    applyWindowFlags();
     window()->setWindowModality(Qt::ApplicationModal);
+    SetTransientOwner(window(), owner);
+    ModalActivation::ensureInstalled();
     // The window that was active gets the input back when the modal one hides,
     // as on any desktop (and also where no window manager would see to it).
     QPointer<QWidget> previous = QApplication::activeWindow();
     auto leave = [this, previous] {
         Hide();
         window()->setWindowModality(Qt::NonModal);
+        SetTransientOwner(window(), nullptr);
         m_modal = false;
+        applyWindowFlags();
         if (previous && previous->isVisible())
             previous->activateWindow();
     };

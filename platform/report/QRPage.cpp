@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -158,7 +159,8 @@ bool QRPageRecord::deserialize(const QByteArray &bytes, QRPageRecord &record)
     quint8 tag = 0;
     float width = 0, length = 0;
     in >> tag >> width >> length;
-    if (in.status() != QDataStream::Ok || tag != RecordTag || !(width > 0) || !(length > 0))
+    if (in.status() != QDataStream::Ok || tag != RecordTag || !(width > 0) || !(length > 0) || !std::isfinite(width) ||
+        !std::isfinite(length))
         return false;
     record = QRPageRecord();
     record.paperWidth = width;
@@ -189,6 +191,10 @@ bool QRPageRecord::deserialize(const QByteArray &bytes, QRPageRecord &record)
         float x = 0, y = 0, w = 0, h = 0;
         quint32 color = 0;
         in >> kind >> x >> y >> w >> h >> color;
+        // A damaged record may hold anything; a coordinate that is not a number
+        // or is infinite would have the painter draw nonsense or nothing at all.
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
+            return false;
         op.rect = QRectF(x, y, w, h);
         op.color = color;
         switch (kind) {
@@ -198,6 +204,8 @@ bool QRPageRecord::deserialize(const QByteArray &bytes, QRPageRecord &record)
         case QRPageOp::Frame:
             op.kind = QRPageOp::Frame;
             in >> op.sides >> op.penWidth;
+            if (!std::isfinite(op.penWidth))
+                return false;
             break;
         case QRPageOp::Text:
             op.kind = QRPageOp::Text;

@@ -23,6 +23,11 @@ void QRPageStore::append(const QByteArray &page)
         auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/QRPXXXXXX.tmp");
         if (!file->open())
             throw Exception("Cannot create the temporary page file in " + QDir::toNativeSeparators(QDir::tempPath()));
+        // Where the system allows it Qt opens the file without a name, which no
+        // one could find in the temporary folder; asking for the name gives it its
+        // "QRP" name there at once.
+        if (file->fileName().isEmpty())
+            throw Exception("Cannot create the temporary page file in " + QDir::toNativeSeparators(QDir::tempPath()));
         m_file = std::move(file);
         m_fileEnd = 0;
     }

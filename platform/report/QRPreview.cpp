@@ -59,6 +59,8 @@ protected:
         const QRectF sheet(SheetMargin, SheetMargin, m_record.paperWidth * dotsPerTenth,
                            m_record.paperLength * dotsPerTenth);
         painter.fillRect(sheet, Qt::white);
+        // Nothing shows beyond the paper's edge, as nothing prints there.
+        painter.setClipRect(sheet);
         painter.translate(sheet.topLeft());
         m_record.replay(painter, dotsPerTenth);
     }

@@ -7,9 +7,12 @@
 
 #include "forms/Dialogs.h"
 #include "forms/Forms.h"
+#include "forms/ModalOwner.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -35,7 +38,15 @@ public:
         layout->addWidget(cancel, 0, Qt::AlignHCenter);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(this, &QDialog::rejected, this, [this] { m_cancelled = true; });
+        // The layout alone makes the window narrower than its caption, which a
+        // window manager then cuts; leave room for the caption in a bold title
+        // font and for the title bar's icon and buttons.
+        QFont titleFont = font();
+        titleFont.setBold(true);
+        const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle());
+        setMinimumWidth(qMax(sizeHint().width(), captionWidth + TitleBarRoom));
     }
+    static constexpr int TitleBarRoom = 112;  // icon, minimise, maximise and close boxes, margins
     void setPage(int page) { m_label->setText(QString("Printing page %1").arg(page)); }
     bool cancelled() const { return m_cancelled; }
 
@@ -173,7 +184,9 @@ void TQuickRep::Print()
 
 bool TQuickRep::printTo(QPrinter &target, QWidget *parent)
 {
-    PrintProgressWindow progress(parent);
+    // Owned by the preview it prints from (else by whichever window opened it), so
+    // that it stays above that window.
+    PrintProgressWindow progress(parent ? parent : ModalOwnerWindow());
     progress.show();
     target.setFullPage(true);
     target.setPageOrientation(m_page.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -195,6 +208,9 @@ bool TQuickRep::printTo(QPrinter &target, QWidget *parent)
         if (result == QRGenerator::Cancelled && !sink.pastRange()) {
             painter.end();
             target.abort();
+            // A cancelled print to a file leaves no half-written file behind.
+            if (target.outputFormat() == QPrinter::PdfFormat && !target.outputFileName().isEmpty())
+                QFile::remove(target.outputFileName());
             return false;
         }
     }

@@ -6,9 +6,12 @@
 #include "controls/StdCtrls.h"
 #include "forms/Dialogs.h"
 #include "forms/Forms.h"
+#include "common/ContextMenu.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -187,6 +190,87 @@ TEST_F(ControlsTest, TypedTextMarksTheEditModifiedAndAutoSelectSelectsOnTab)
     EXPECT_TRUE(ControlsForm->Edit1->Modified());
 }
 
+// The edit's right-click menu, closed by Esc or by its Paste: the caret and the
+// selection are as before the menu, and Paste inserts at the caret (or over the
+// selection) instead of over the whole text.
+struct ContextMenuCase {
+    const char *name;
+    int selectionStart, selectionLength;  // length 0: the caret at selectionStart
+    bool paste;
+    const char *text;                     // afterwards
+    int cursor;                           // afterwards
+};
+
+void PrintTo(const ContextMenuCase &c, std::ostream *out) { *out << c.name; }
+
+class EditContextMenuTest : public ControlsTest, public ::testing::WithParamInterface<ContextMenuCase> {};
+
+TEST_P(EditContextMenuTest, ClosingTheMenuKeepsTheCaretAndSelection)
+{
+    const ContextMenuCase &c = GetParam();
+    showWith(ControlsForm->Edit1);
+    QLineEdit *line = ControlsForm->Edit1->lineEdit();
+    ControlsForm->Edit1->SetText("старое имя");
+    ASSERT_TRUE(line->hasFocus());
+    if (c.selectionLength > 0)
+        line->setSelection(c.selectionStart, c.selectionLength);
+    else
+        line->setCursorPosition(c.selectionStart);
+    QGuiApplication::clipboard()->setText("новое");
+
+    QMenu *menu = context_menu::open(line);
+    ASSERT_NE(menu, nullptr);
+    if (c.paste)
+        ASSERT_TRUE(context_menu::paste(menu, ControlsForm->widget()));
+    else
+        context_menu::escape(menu, ControlsForm->widget());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(line->hasFocus());
+    EXPECT_EQ(ControlsForm->Edit1->Text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(line->cursorPosition(), c.cursor);
+    EXPECT_EQ(ControlsForm->Edit1->SelLength(), c.paste ? 0 : c.selectionLength);
+    if (!c.paste && c.selectionLength > 0) {
+        EXPECT_EQ(line->selectionStart(), c.selectionStart);
+    }
+    EXPECT_EQ(ControlsForm->Edit1->Modified(), c.paste);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closings, EditContextMenuTest,
+    ::testing::Values(ContextMenuCase{"EscWithTheCaret", 3, 0, false, "старое имя", 3},
+                      ContextMenuCase{"EscWithASelection", 7, 3, false, "старое имя", 10},
+                      ContextMenuCase{"PasteAtTheCaret", 7, 0, true, "старое новоеимя", 12},
+                      ContextMenuCase{"PasteAtTheEnd", 10, 0, true, "старое имяновое", 15},
+                      ContextMenuCase{"PasteOverASelection", 0, 6, true, "новое имя", 5}),
+    [](const ::testing::TestParamInfo<ContextMenuCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ControlsTest, TheFocusBackFromAnotherWindowIsNoEntryButFromCodeItIs)
+{
+    showWith(ControlsForm->Edit1);
+    QLineEdit *line = ControlsForm->Edit1->lineEdit();
+    ControlsForm->Edit1->SetText("старое имя");
+    line->setCursorPosition(4);
+    // The user goes to another window and comes back: the caret is where it was.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::processEvents();
+    ASSERT_FALSE(line->hasFocus());
+    QApplication::setActiveWindow(ControlsForm->widget());
+    QApplication::processEvents();
+    ASSERT_TRUE(line->hasFocus());
+    EXPECT_EQ(ControlsForm->Edit1->SelLength(), 0);
+    EXPECT_EQ(line->cursorPosition(), 4);
+    // Set from code while the window is not active, it is entered once it is.
+    QApplication::setActiveWindow(&other);
+    QApplication::processEvents();
+    ControlsForm->Edit1->SetFocus();
+    QApplication::setActiveWindow(ControlsForm->widget());
+    QApplication::processEvents();
+    ASSERT_TRUE(line->hasFocus());
+    EXPECT_EQ(ControlsForm->Edit1->SelLength(), 10);
+}
+
 struct TimerCase {
     const char *name;
     bool enabled;
@@ -320,6 +404,23 @@ TEST_F(ControlsTest, TheMenuBarShowsTheStoredCaptions)
     find->trigger();
     EXPECT_EQ(ControlsForm->log, QStringList{"menu"});
     EXPECT_EQ(ControlsForm->ClientHeight(), 232);  // the menu bar comes on top of the stored client area
+}
+
+TEST_F(ControlsTest, DropDownMenusShowInTheMenuBarsFont)
+{
+    showWith(ControlsForm->Edit1);
+    auto *bar = ControlsForm->widget()->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    QMenu *menu = bar->actions()[0]->menu();
+    ASSERT_NE(menu, nullptr);
+    // Opened by a click on its title in the bar, as the user opens it.
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(bar->actions()[0]).center());
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+    EXPECT_EQ(QFontInfo(menu->font()).pixelSize(), QFontInfo(bar->font()).pixelSize());
+    EXPECT_EQ(QFontInfo(menu->font()).family(), QFontInfo(bar->font()).family());
+    const QRect item = menu->actionGeometry(menu->actions()[0]);
+    EXPECT_LE(item.height(), bar->actionGeometry(bar->actions()[0]).height() + 4);
+    menu->close();
 }
 
 }  // namespace

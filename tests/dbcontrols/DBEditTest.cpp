@@ -3,8 +3,10 @@
 // when the focus leaves or the row is settled (never posting by itself), and
 // restores the field's value on Esc.
 #include "DBControlsFixture.h"
+#include "common/ContextMenu.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 
 namespace {
@@ -166,6 +168,52 @@ TEST_F(DBEditTest, EscRestoresTheFieldsValueAndKeepsTheRowEditing)
     editName->SetFocus();
     EXPECT_EQ(vsego->AsInteger(), 10);
     EXPECT_FALSE(table->Modified());
+}
+
+// Paste from the name field's right-click menu inserts at the caret: the name is
+// kept around the pasted word, in the field, in the row and once posted in the table.
+TEST_F(DBEditTest, ContextMenuPasteInsertsAtTheCaretAndKeepsTheName)
+{
+    struct Case {
+        const char *what;
+        int caret;
+        bool escFirst;  // the menu opened and closed once with Esc before
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"caret after the word", 4, false, "Болт новый М6"},
+        {"caret at the start", 0, false, "новый Болт М6"},
+        {"after a menu closed with Esc", 4, true, "Болт новый М6"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        goToRow(0);
+        editName->SetFocus();
+        QLineEdit *line = editName->lineEdit();
+        ASSERT_TRUE(line->hasFocus());
+        ASSERT_EQ(editName->Text(), "Болт М6");
+        line->setCursorPosition(c.caret);
+        QGuiApplication::clipboard()->setText(c.caret == 0 ? "новый " : " новый");
+        if (c.escFirst) {
+            QMenu *menu = context_menu::open(line);
+            ASSERT_NE(menu, nullptr);
+            context_menu::escape(menu, form->widget());
+            EXPECT_EQ(editName->SelLength(), 0);
+            EXPECT_EQ(line->cursorPosition(), c.caret);
+        }
+        QMenu *menu = context_menu::open(line);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(context_menu::paste(menu, form->widget()));
+        EXPECT_EQ(editName->Text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(table->State(), dsEdit);
+        navigator->BtnClick(nbPost);  // settling writes the text, then posts
+        EXPECT_EQ(table->State(), dsBrowse);
+        EXPECT_EQ(storedRows().at(0).at(0), QString::fromUtf8(c.shown));
+        // Back to the old name for the next case.
+        table->Edit();
+        name->SetAsString("Болт М6");
+        table->Post();
+    }
 }
 
 TEST_F(DBEditTest, EmptyTextMakesTheFieldEmpty)

@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -79,6 +81,44 @@ TEST_F(PageFile, RefusesWhatIsNotAWholePageFile)
         } catch (const Exception &error) {
             EXPECT_TRUE(error.Message().contains(c.message)) << c.what << ": " << error.Message().toStdString();
         }
+    }
+}
+
+TEST_F(PageFile, RefusesPagesWithCoordinatesThatAreNotFiniteNumbers)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case { const char *what; std::function<void(QRPageRecord &)> damage; };
+    const Case cases[] = {
+        {"text left not a number", [&](QRPageRecord &p) { p.ops[0].rect.moveLeft(nan); }},
+        {"text top infinite", [&](QRPageRecord &p) { p.ops[0].rect.moveTop(-inf); }},
+        {"fill width infinite", [&](QRPageRecord &p) { p.ops[1].rect.setWidth(inf); }},
+        {"frame height not a number", [&](QRPageRecord &p) { p.ops[2].rect.setHeight(nan); }},
+        {"frame line thickness infinite", [&](QRPageRecord &p) { p.ops[2].penWidth = inf; }},
+        {"paper width infinite", [&](QRPageRecord &p) { p.paperWidth = inf; }},
+        {"paper length infinite", [&](QRPageRecord &p) { p.paperLength = inf; }},
+    };
+    for (const Case &c : cases) {
+        QRPageRecord page;
+        const int font = page.fontIndex({"Arial", 10, 0});
+        page.addText(QRectF(190.5, 100, 300, 44.98), quint16(font), 0, "Болт");
+        page.addFill(QRectF(1285.33, 100, 200, 44.98), 0xffffffff);
+        page.addFrame(QRectF(100, 100, 1899.71, 105.83), QRPageRecord::Top | QRPageRecord::Bottom, 3.5f, 0xff000000);
+        QRPageRecord check;
+        ASSERT_TRUE(QRPageRecord::deserialize(page.serialize(), check)) << c.what;
+        c.damage(page);
+        QRPageStore store;
+        store.append(page.serialize());
+        const QString path = m_dir.filePath("damaged.zrp");
+        QRSavePageFile(store, path);  // a whole file with a right checksum, around a bad page
+        try {
+            QRLoadPageFile(path);
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const Exception &error) {
+            EXPECT_TRUE(error.Message().contains("damaged or incomplete")) << c.what << ": "
+                                                                           << error.Message().toStdString();
+        }
+        EXPECT_FALSE(QRPageRecord::deserialize(page.serialize(), check)) << c.what;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +49,53 @@ TEST(PageStore, SpillsLaterPagesToATemporaryQrpFile)
         EXPECT_TRUE(QFile::exists(fileName));
     }
     EXPECT_FALSE(QFile::exists(fileName));
+}
+
+// Points the system's temporary folder (TMPDIR) at a folder of the test's own.
+class TemporaryFolder {
+public:
+    TemporaryFolder() : m_old(qgetenv("TMPDIR")), m_hadOld(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", m_dir.path().toUtf8());
+    }
+    ~TemporaryFolder()
+    {
+        if (m_hadOld)
+            qputenv("TMPDIR", m_old);
+        else
+            qunsetenv("TMPDIR");
+    }
+    QStringList entries() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_hadOld;
+};
+
+TEST(PageStore, TheSpilledFileCarriesItsQrpNameInTheTemporaryFolderFromTheStart)
+{
+    for (int pagesSpilled : {1, 15}) {
+        SCOPED_TRACE(pagesSpilled);
+        TemporaryFolder folder;
+        ASSERT_EQ(QDir(QDir::tempPath()).canonicalPath(), QDir(folder.path()).canonicalPath());
+        {
+            QRPageStore store;
+            qint64 spilled = 0;
+            for (int i = 0; i < 11 + pagesSpilled; ++i) {  // from the 12th page on they spill
+                store.append(pageBytes(i, 9000));
+                if (i >= 11)
+                    spilled += pageBytes(i, 9000).size();
+            }
+            // Seen from outside, without asking the store for its name.
+            const QStringList entries = folder.entries();
+            ASSERT_EQ(entries.size(), 1) << entries.join(", ").toStdString();
+            EXPECT_TRUE(entries[0].startsWith("QRP")) << entries[0].toStdString();
+            EXPECT_EQ(store.tempFileBytes(), spilled);
+        }
+        EXPECT_TRUE(folder.entries().isEmpty());
+    }
 }
 
 TEST(PageStore, ClearStartsOverInMemory)

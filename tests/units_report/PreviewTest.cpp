@@ -5,6 +5,7 @@
 
 #include "report/QRPageStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -105,6 +106,30 @@ TEST_F(StockListRun, TemporaryPageFileLivesAsLongAsThePreview)
     printCommand();
     ASSERT_FALSE(fileName.isEmpty());
     EXPECT_FALSE(QFile::exists(fileName));
+}
+
+TEST_F(StockListRun, TemporaryPageFileIsAQrpFileInTheSystemsTemporaryFolder)
+{
+    QTemporaryDir folder;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", folder.path().toUtf8());
+    const auto files = [&] { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    startWithItems(1000);
+    QStringList whileOpen;
+    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+        whileOpen = files();  // seen from outside, without asking the store for its name
+        preview.close();
+    });
+    printCommand();
+    const QStringList afterClose = files();
+    if (hadTmp)
+        qputenv("TMPDIR", oldTmp);
+    else
+        qunsetenv("TMPDIR");
+    ASSERT_EQ(whileOpen.size(), 1) << whileOpen.join(", ").toStdString();
+    EXPECT_TRUE(whileOpen[0].startsWith("QRP")) << whileOpen[0].toStdString();
+    EXPECT_TRUE(afterClose.isEmpty()) << afterClose.join(", ").toStdString();
 }
 
 TEST_F(StockListRun, ApplicationEndEndsThePreviewsWait)

@@ -134,6 +134,40 @@ TEST_F(StockListRun, CloseButtonAndEscCloseThePreviewAndDeleteItsPageFile)
     }
 }
 
+TEST_F(StockListRun, TextsEndAtTheEdgeOfTheSheet)
+{
+    const QString name = QString(100, QChar(0x0428));  // 100 x "Ш": runs far past the paper's right edge
+    start({{name, 12, 4, 9.5, std::nullopt}});
+    bool looked = false;
+    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+        for (const char *zoom : {"Whole page", "100 %"}) {
+            SCOPED_TRACE(zoom);
+            preview.button(zoom)->click();
+            QWidget *view = preview.findChild<QScrollArea *>()->widget();
+            const QImage image = view->grab().toImage();
+            // The grey border right of the sheet (the sheet ends 12 pixels before the
+            // view's right edge; its last, partly covered pixel column is left out).
+            int foreign = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = image.width() - 10; x < image.width(); ++x)
+                    if (image.pixelColor(x, y) != QColor(128, 128, 128))
+                        ++foreign;
+            EXPECT_EQ(foreign, 0);
+            // The name does print on the sheet: dark pixels on its line, left of the edge.
+            int dark = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = image.width() - 40; x < image.width() - 14; ++x)
+                    if (image.pixelColor(x, y).lightness() < 100)
+                        ++dark;
+            EXPECT_GT(dark, 0);
+            looked = true;
+        }
+        preview.close();
+    });
+    printCommand();
+    EXPECT_TRUE(looked);
+}
+
 TEST_F(StockListRun, SavedPagesLoadBackAsTheSamePages)
 {
     startWithItems(60);

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -162,11 +164,10 @@ TEST_F(PrintingRun, SetUpChoiceStaysForLaterPreviewsAndPrints)
 TEST_F(PrintingRun, PrintGeneratesAgainFromTheQueryUnderTheProgressWindow)
 {
     startWithItems(100);  // five pages
-    struct Case { int cancelAtPage; int pagesAtMost; };
-    const Case cases[] = {{0, 5}, {2, 2}, {1, 1}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.cancelAtPage);
-        const QString pdf = m_files.filePath(QString("print%1.pdf").arg(c.cancelAtPage));
+    const int cases[] = {0, 2, 1};  // the page at which Cancel is clicked; 0: never
+    for (const int cancelAtPage : cases) {
+        SCOPED_TRACE(cancelAtPage);
+        const QString pdf = m_files.filePath(QString("print%1.pdf").arg(cancelAtPage));
         std::vector<int> progressPages;
         QStringList messages;
         testing_hooks::SetMessageBoxHandler([&](const MessageBoxRequest &request) {
@@ -183,7 +184,7 @@ TEST_F(PrintingRun, PrintGeneratesAgainFromTheQueryUnderTheProgressWindow)
                 EXPECT_EQ(window->windowTitle(), "Printing progress");
                 EXPECT_TRUE(window->isVisible());
                 progressPages.push_back(pages);
-                if (pages == c.cancelAtPage) {
+                if (pages == cancelAtPage) {
                     QPushButton *cancel = window->findChild<QPushButton *>();
                     ASSERT_NE(cancel, nullptr);
                     EXPECT_EQ(cancel->text(), "Cancel");
@@ -203,18 +204,51 @@ TEST_F(PrintingRun, PrintGeneratesAgainFromTheQueryUnderTheProgressWindow)
         printCommand();
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         EXPECT_FALSE(visibleTopLevelTitles().contains("Printing progress"));
-        const int expected = c.cancelAtPage == 0 ? 5 : c.cancelAtPage;
+        const int expected = cancelAtPage == 0 ? 5 : cancelAtPage;
         ASSERT_EQ(int(progressPages.size()), expected);
         EXPECT_EQ(progressPages.back(), expected);
+        // A cancelled print leaves no half-written file.
+        EXPECT_EQ(QFile::exists(pdf), cancelAtPage == 0);
         const QStringList pages = pdfPages(pdf);
-        EXPECT_LE(int(pages.size()), c.pagesAtMost);
-        if (c.cancelAtPage == 0) {
+        if (cancelAtPage == 0) {
             ASSERT_EQ(pages.size(), 5);
             EXPECT_TRUE(pages[0].contains("Шайба новая"));
             EXPECT_TRUE(pages[4].contains("Деталь 000100"));
         }
         m_db.exec("UPDATE zakaz SET Name = 'Деталь 000001' WHERE \"№\" = 1");
     }
+}
+
+TEST_F(PrintingRun, ProgressWindowBelongsToThePreviewAndShowsItsWholeCaption)
+{
+    startWithItems(30);
+    const QString pdf = m_files.filePath("progress.pdf");
+    bool seen = false;
+    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+        Form4->QuickRep1->printer().setOutputFileName(pdf);
+        testing_hooks::SetReportPageHandler([&](QWidget *window, int pages) {
+            if (pages != 1)
+                return;
+            seen = true;
+            EXPECT_EQ(window->windowTitle(), "Printing progress");
+            EXPECT_EQ(window->windowType(), Qt::Dialog);
+            ASSERT_NE(window->windowHandle(), nullptr);
+            EXPECT_EQ(window->windowHandle()->transientParent(), preview.windowHandle());
+            EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+            // The caption in a bold title font, with room to spare for the title
+            // bar's icon and its buttons.
+            QFont titleFont = window->font();
+            titleFont.setBold(true);
+            const int caption = QFontMetrics(titleFont).horizontalAdvance(window->windowTitle());
+            EXPECT_GE(window->width(), caption + 96) << "caption " << caption;
+        });
+        preview.button("Print")->click();
+        testing_hooks::SetReportPageHandler(nullptr);
+        preview.close();
+    });
+    printCommand();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(pdfPages(pdf).size(), 2);
 }
 
 }  // namespace
