@@ -211,7 +211,6 @@ void updateRowByKey(engine::Connection &connection, const QString &table, const 
         arguments.push_back(value);
     }
     arguments.push_back(keyValue);
-    parkPendingReads(&connection);
     connection.execute("UPDATE " + table + " SET " + assignments.join(", ") + " WHERE " + key + " = ?", arguments);
 }
 
@@ -225,7 +224,6 @@ qint64 insertRow(engine::Connection &connection, const QString &table, const std
         marks << "?";
         arguments.push_back(value);
     }
-    parkPendingReads(&connection);
     if (columns.isEmpty())
         connection.execute("INSERT INTO " + table + " DEFAULT VALUES");
     else
@@ -237,6 +235,5 @@ qint64 insertRow(engine::Connection &connection, const QString &table, const std
 
 void deleteRowByKey(engine::Connection &connection, const QString &table, const QString &key, qint64 keyValue)
 {
-    parkPendingReads(&connection);
     connection.execute("DELETE FROM " + table + " WHERE " + key + " = ?", {keyValue});
 }

@@ -1,4 +1,5 @@
-// Prepared statements. Parameters are always bound, never spliced into the text.
+// Prepared statements. Parameters are always bound, never spliced into the text;
+// they are positional: the data layer turns a query's ":Name" markers into "?".
 #include "Engine.h"
 
 #include <QDate>
@@ -40,32 +41,6 @@ Statement::Statement(std::shared_ptr<Connection> connection, const QString &sql)
 Statement::~Statement()
 {
     sqlite3_finalize(m_stmt);
-}
-
-QStringList Statement::parameterNames() const
-{
-    QStringList names;
-    const int count = sqlite3_bind_parameter_count(m_stmt);
-    for (int i = 1; i <= count; ++i) {
-        const QString name = utf8(sqlite3_bind_parameter_name(m_stmt, i));
-        names.append(name.isEmpty() ? QString() : name.mid(1));
-    }
-    return names;
-}
-
-void Statement::bind(const QString &name, const QVariant &value)
-{
-    const int count = sqlite3_bind_parameter_count(m_stmt);
-    bool bound = false;
-    for (int i = 1; i <= count; ++i) {
-        const QString parameter = utf8(sqlite3_bind_parameter_name(m_stmt, i));
-        if (parameter.size() > 1 && parameter.mid(1).compare(name, Qt::CaseInsensitive) == 0) {
-            bind(i, value);
-            bound = true;
-        }
-    }
-    if (!bound)
-        throw EDBEngineError(messages::parameterNotFound(name));
 }
 
 void Statement::bind(int index, const QVariant &value)
@@ -117,11 +92,26 @@ void Statement::bind(int index, const QVariant &value)
 
 bool Statement::step()
 {
+    sqlite3 *db = m_connection->handle();
+    const bool writes = !sqlite3_stmt_readonly(m_stmt);
+    if (writes && !sqlite3_stmt_busy(m_stmt)) {
+        // Unfinished reads hold the read transaction that would keep this write
+        // from committing; their owners see busy() turn false and read again.
+        for (sqlite3_stmt *other = sqlite3_next_stmt(db, nullptr); other; other = sqlite3_next_stmt(db, other))
+            if (other != m_stmt && sqlite3_stmt_busy(other))
+                sqlite3_reset(other);
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
+        // Outside an explicit transaction a finished write must have committed.
+        if (writes && sqlite3_get_autocommit(db) && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE) {
+            sqlite3_reset(m_stmt);
+            throw EDBEngineError(messages::writeNotCommitted());
+        }
         return false;
+    }
     // Put the statement back so it can run again once the cause is gone.
     sqlite3_reset(m_stmt);
     raiseEngineError(m_connection->handle(), rc);
@@ -130,6 +120,11 @@ bool Statement::step()
 void Statement::reset()
 {
     sqlite3_reset(m_stmt);
+}
+
+bool Statement::busy() const
+{
+    return sqlite3_stmt_busy(m_stmt) != 0;
 }
 
 int Statement::columnCount() const
