@@ -264,6 +264,27 @@ void Connection::checkTextIndexes(const QString &table)
     }
 }
 
+void Connection::checkWrittenTables(const QStringList &tables)
+{
+    if (tables.isEmpty())
+        return;
+    int version = 0;
+    {
+        SchemaQuery schema(m_db, QStringLiteral("PRAGMA schema_version"), QString());
+        if (schema.next())
+            version = int(schema.integer(0));
+    }
+    for (const QString &table : tables) {
+        const QString key = table.toCaseFolded();
+        const auto checked = m_checkedTables.find(key);
+        if (checked != m_checkedTables.end() && checked->second == version)
+            continue;
+        if (tableExists(table))
+            checkTextIndexes(table);
+        m_checkedTables[key] = version;
+    }
+}
+
 void Connection::acquireExclusive(const QString &table)
 {
     if (m_exclusive)

@@ -21,6 +21,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,6 +72,9 @@ public:
     // constraint that keeps text in NOCASE order: the stock tool's NOCASE is not the
     // engine's, so writing the table here would leave that index out of order.
     void checkTextIndexes(const QString &table);
+    // checkTextIndexes for each table a write is about to change; a table is checked
+    // again only after the schema changed.
+    void checkWrittenTables(const QStringList &tables);
     // The name of the table's INTEGER PRIMARY KEY column (its rowid alias), if any.
     QString rowidColumn(const QString &table);
     // Takes the database for this connection alone until the connection closes: any
@@ -94,6 +98,7 @@ private:
     QString m_path;
     bool m_exclusive = false;
     int m_lockFile = -1;  // descriptor holding the advisory lock, while exclusive
+    std::map<QString, int> m_checkedTables;  // folded table name -> schema version checked
 };
 
 // A session keeps one connection per alias, shared by every dataset naming it.
@@ -152,8 +157,12 @@ public:
     Connection &connection() const { return *m_connection; }
 
 private:
+    bool createIndexChecked();
+
     std::shared_ptr<Connection> m_connection;
     sqlite3_stmt *m_stmt = nullptr;
+    QStringList m_writtenTables;  // tables the statement inserts, updates or deletes in
+    QString m_indexedTable;       // the table of a CREATE INDEX
 };
 
 // The engine's messages, in one place.

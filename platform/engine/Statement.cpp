@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace engine {
@@ -15,6 +16,34 @@ QString utf8(const char *text)
     return text ? QString::fromUtf8(text) : QString();
 }
 
+// What a statement changes, as SQLite reports it while preparing it (triggers included).
+struct WriteTargets {
+    QStringList tables;
+    QString indexedTable;  // the table a CREATE INDEX is for
+};
+
+int collectWriteTargets(void *context, int action, const char *first, const char *second, const char *database,
+                        const char *)
+{
+    auto *targets = static_cast<WriteTargets *>(context);
+    if (database && std::strcmp(database, "main") != 0)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (first && !targets->tables.contains(utf8(first), Qt::CaseInsensitive))
+            targets->tables << utf8(first);
+        break;
+    case SQLITE_CREATE_INDEX:
+        targets->indexedTable = utf8(second);
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 Statement::Statement(std::shared_ptr<Connection> connection, const QString &sql)
@@ -23,7 +52,12 @@ Statement::Statement(std::shared_ptr<Connection> connection, const QString &sql)
     sqlite3 *db = m_connection->handle();
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
+    WriteTargets targets;
+    sqlite3_set_authorizer(db, collectWriteTargets, &targets);
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, &tail);
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    m_writtenTables = targets.tables;
+    m_indexedTable = targets.indexedTable;
     if (rc != SQLITE_OK)
         raiseEngineError(db, rc);
     if (!m_stmt)
@@ -101,6 +135,10 @@ bool Statement::step()
             if (other != m_stmt && sqlite3_stmt_busy(other))
                 sqlite3_reset(other);
     }
+    if (writes && !sqlite3_stmt_busy(m_stmt))
+        m_connection->checkWrittenTables(m_writtenTables);
+    if (!m_indexedTable.isEmpty())
+        return createIndexChecked();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -115,6 +153,32 @@ bool Statement::step()
     // Put the statement back so it can run again once the cause is gone.
     sqlite3_reset(m_stmt);
     raiseEngineError(m_connection->handle(), rc);
+}
+
+bool Statement::createIndexChecked()
+{
+    // An index made here is built in the engine's order: if it keeps text in NOCASE
+    // order the stock tool would find it out of order, so it is undone at once.
+    sqlite3 *db = m_connection->handle();
+    const bool own = sqlite3_get_autocommit(db);
+    if (own)
+        m_connection->execute(QStringLiteral("SAVEPOINT engine_index_check"));
+    const int rc = sqlite3_step(m_stmt);
+    sqlite3_reset(m_stmt);
+    try {
+        if (rc != SQLITE_DONE)
+            raiseEngineError(db, rc);
+        m_connection->checkTextIndexes(m_indexedTable);
+    } catch (...) {
+        if (own) {
+            sqlite3_exec(db, "ROLLBACK TO engine_index_check", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "RELEASE engine_index_check", nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
+    if (own)
+        m_connection->execute(QStringLiteral("RELEASE engine_index_check"));
+    return false;
 }
 
 void Statement::reset()

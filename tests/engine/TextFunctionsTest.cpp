@@ -74,8 +74,9 @@ TEST(LikeFunctionTest, HandlesNullEscapeAndColumns)
 TEST(LikeFunctionTest, IsRegisteredDeterministic)
 {
     EngineFixture fixture;
-    // Only deterministic functions are allowed in an index expression.
-    EXPECT_NO_THROW(stock()->execute(QStringLiteral("CREATE INDEX like_probe ON zakaz (like('а%', Name))")));
+    // Only deterministic functions are allowed in a generated column.
+    EXPECT_NO_THROW(
+        stock()->execute(QStringLiteral("CREATE TABLE like_probe (n TEXT, m INTEGER AS (like('а%', n)))")));
 }
 
 TEST(CollationTest, SortsNamesInRussianOrder)
