@@ -158,11 +158,10 @@ bool Statement::step()
 bool Statement::createIndexChecked()
 {
     // An index made here is built in the engine's order: if it keeps text in NOCASE
-    // order the stock tool would find it out of order, so it is undone at once.
+    // order the stock tool would find it out of order, so it is undone at once, also
+    // inside the caller's own transaction.
     sqlite3 *db = m_connection->handle();
-    const bool own = sqlite3_get_autocommit(db);
-    if (own)
-        m_connection->execute(QStringLiteral("SAVEPOINT engine_index_check"));
+    m_connection->execute(QStringLiteral("SAVEPOINT engine_index_check"));
     const int rc = sqlite3_step(m_stmt);
     sqlite3_reset(m_stmt);
     try {
@@ -170,14 +169,11 @@ bool Statement::createIndexChecked()
             raiseEngineError(db, rc);
         m_connection->checkTextIndexes(m_indexedTable);
     } catch (...) {
-        if (own) {
-            sqlite3_exec(db, "ROLLBACK TO engine_index_check", nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "RELEASE engine_index_check", nullptr, nullptr, nullptr);
-        }
+        sqlite3_exec(db, "ROLLBACK TO engine_index_check", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE engine_index_check", nullptr, nullptr, nullptr);
         throw;
     }
-    if (own)
-        m_connection->execute(QStringLiteral("RELEASE engine_index_check"));
+    m_connection->execute(QStringLiteral("RELEASE engine_index_check"));
     return false;
 }
 
