@@ -4,7 +4,8 @@
 // Both run once per row of a search or sort over the whole table, so they decode
 // UTF-8 on the fly and never allocate; the collation skips equal leading bytes and
 // compares ASCII without decoding. The NOCASE name keeps the file usable by the
-// stock sqlite3 tool, which falls back to its own ASCII NOCASE.
+// stock sqlite3 tool, which falls back to its own ASCII NOCASE; since the two
+// orders differ, no index may keep text in NOCASE order (Connection::checkTextIndexes).
 #include "Engine.h"
 
 #include <QChar>
