@@ -205,6 +205,24 @@ bool isNocase(const QString &collation)
     return collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0;
 }
 
+// Whether an expression of the schema may compare text in the engine's order: it
+// names a NOCASE column, the NOCASE collation or LIKE. A word test, so it may
+// refuse more than it must, never less.
+bool mayCompareText(const QString &sql, const QStringList &nocaseColumns)
+{
+    QStringList words = nocaseColumns;
+    words << QStringLiteral("nocase") << QStringLiteral("like");
+    for (const QString &word : words) {
+        const QRegularExpression mention(QStringLiteral("(?<![\\w])") + QRegularExpression::escape(word) +
+                                             QStringLiteral("(?![\\w])"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::UseUnicodePropertiesOption);
+        if (sql.contains(mention))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool Connection::hasIndexLedBy(const QString &table, const QString &column)
@@ -245,22 +263,31 @@ void Connection::checkTextIndexes(const QString &table)
             SchemaQuery sql(m_db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1"),
                             table);
             sql.bindText(1, index.name);
-            const QString text = sql.next() ? sql.text(0) : QString();
-            QStringList words = nocaseColumns;
-            words << QStringLiteral("nocase") << QStringLiteral("like");
-            for (const QString &word : words) {
-                const QRegularExpression mention(QStringLiteral("(?<![\\w])") + QRegularExpression::escape(word) +
-                                                     QStringLiteral("(?![\\w])"),
-                                                 QRegularExpression::CaseInsensitiveOption |
-                                                     QRegularExpression::UseUnicodePropertiesOption);
-                nocase = nocase || text.contains(mention);
-            }
+            nocase = mayCompareText(sql.next() ? sql.text(0) : QString(), nocaseColumns);
         }
         if (nocase) {
             if (index.origin == QLatin1String("c"))
                 throw EDBEngineError(messages::nocaseIndex(index.name, table));
             throw EDBEngineError(messages::nocaseConstraint(index.name, table));
         }
+    }
+    // The stock tool's integrity check also tests CHECK constraints, in its own order.
+    SchemaQuery definition(m_db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                                "lower(name) = lower(?1)"),
+                           table);
+    definition.bindText(1, table);
+    const QString sql = definition.next() ? definition.text(0) : QString();
+    static const QRegularExpression check(QStringLiteral("\\bcheck\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    for (auto match = check.globalMatch(sql); match.hasNext();) {
+        const qsizetype open = match.next().capturedEnd() - 1;
+        qsizetype close = open;
+        for (int depth = 0; close < sql.size(); ++close) {
+            depth += sql[close] == u'(' ? 1 : sql[close] == u')' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        if (mayCompareText(sql.mid(open, close - open + 1), nocaseColumns))
+            throw EDBEngineError(messages::nocaseCheck(table));
     }
 }
 

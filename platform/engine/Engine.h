@@ -69,8 +69,9 @@ public:
     // partial index, and in the column's own collation).
     bool hasIndexLedBy(const QString &table, const QString &column);
     // Raises the engine's message naming the index when the table has an index or
-    // constraint that keeps text in NOCASE order: the stock tool's NOCASE is not the
-    // engine's, so writing the table here would leave that index out of order.
+    // constraint that keeps text in NOCASE order, or a CHECK constraint that may
+    // compare text so: the stock tool's NOCASE is not the engine's, so writing the
+    // table here would leave that index out of order or break that constraint.
     void checkTextIndexes(const QString &table);
     // checkTextIndexes for each table a write is about to change; a table is checked
     // again only after the schema changed.
@@ -178,6 +179,7 @@ QString diskFull();
 QString damagedDatabase(const QString &path);
 QString nocaseIndex(const QString &index, const QString &table);
 QString nocaseConstraint(const QString &index, const QString &table);
+QString nocaseCheck(const QString &table);
 QString writeNotCommitted();
 QString driverNotSupported(const QString &alias, const QString &driver);
 QString cannotOpenDatabase(const QString &path, const QString &detail);

@@ -73,6 +73,14 @@ QString nocaseConstraint(const QString &index, const QString &table)
         .arg(index, table);
 }
 
+QString nocaseCheck(const QString &table)
+{
+    return QStringLiteral("A CHECK constraint of table %1 compares text by NOCASE or with LIKE, which this program "
+                          "does in Russian order, so rows it writes could break the constraint for other tools. "
+                          "Make the table again with the sqlite3 tool without that constraint")
+        .arg(table);
+}
+
 QString writeNotCommitted()
 {
     return QStringLiteral("The change was not committed to the database");

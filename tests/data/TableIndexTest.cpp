@@ -153,7 +153,7 @@ struct NocaseIndexCase {
     const char *name;   // the declaration of "Name"
     const char *index;  // made with the sqlite3 tool
     const char *refused; // the index named in the message, or empty when accepted
-    bool constraint;
+    bool constraint;     // a UNIQUE or PRIMARY KEY constraint (a CHECK one when no index is named)
 };
 
 class NocaseIndex : public testing::TestWithParam<NocaseIndexCase> {};
@@ -186,8 +186,11 @@ TEST_P(NocaseIndex, AnIndexInNocaseOrderIsRefusedBeforeAnyWrite)
         stock.table->Post();
     });
     const QString index = QString::fromUtf8(c.refused);
-    if (index.isEmpty())
+    const bool refused = !index.isEmpty() || c.constraint;
+    if (!refused)
         EXPECT_EQ(message, QString("(no error)"));
+    else if (index.isEmpty())
+        EXPECT_EQ(message, "EDBEngineError: " + engine::messages::nocaseCheck("zakaz"));
     else if (c.constraint)
         EXPECT_EQ(message, "EDBEngineError: " + engine::messages::nocaseConstraint(index, "zakaz"));
     else
@@ -196,7 +199,7 @@ TEST_P(NocaseIndex, AnIndexInNocaseOrderIsRefusedBeforeAnyWrite)
     engine::Session::closeAllSessions();
 
     const ToolResult check = sqliteTool(fixture, "PRAGMA integrity_check; SELECT count(*) FROM zakaz");
-    const int rows = index.isEmpty() ? 3 + int(std::size(Names)) : 3;
+    const int rows = refused ? 3 : 3 + int(std::size(Names));
     EXPECT_EQ(check.out, QString("ok\n%1").arg(rows)) << check.err.toStdString();
 }
 
@@ -222,7 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "", false},
         NocaseIndexCase{"QuantityIndex", "TEXT COLLATE NOCASE", "CREATE INDEX byQty ON zakaz (Vsego);", "", false},
         NocaseIndexCase{"PartialOnNumbers", "TEXT COLLATE NOCASE",
-                        "CREATE INDEX byQty ON zakaz (Vsego) WHERE Vsego > 1;", "", false}),
+                        "CREATE INDEX byQty ON zakaz (Vsego) WHERE Vsego > 1;", "", false},
+        NocaseIndexCase{"CheckOnNocaseColumn", "TEXT COLLATE NOCASE CHECK (Name < 'я')", "", "", true},
+        NocaseIndexCase{"CheckWithLike", "TEXT CHECK (Name NOT LIKE 'ш%')", "", "", true},
+        NocaseIndexCase{"CheckOnNumbers", "TEXT COLLATE NOCASE CHECK (Vsego >= 0)", "", "", false}),
     [](const testing::TestParamInfo<NocaseIndexCase> &info) { return std::string(info.param.label); });
 
 TEST(NocaseIndexQueries, ALiveSearchCannotWriteAroundTheRefusal)
