@@ -130,14 +130,16 @@ QString indexedStockDatabase(int rows)
     const QString partial = path + QStringLiteral(".partial");
     QFile::remove(partial);
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(partial).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    const QByteArray sql = QStringLiteral("PRAGMA synchronous=OFF; ATTACH '%1' AS source; BEGIN;"
-                                          "CREATE TABLE zakaz (\"№\" INTEGER, \"Name\" TEXT COLLATE NOCASE, "
-                                          "\"Vsego\" INTEGER, \"prodali\" INTEGER, \"Cena\" REAL, \"Ostalos\" INTEGER);"
-                                          "INSERT INTO zakaz SELECT * FROM source.zakaz ORDER BY \"№\";"
-                                          "CREATE UNIQUE INDEX byNumber ON zakaz (\"№\"); COMMIT; DETACH source;")
-                               .arg(QString(source).replace(u'\'', QLatin1String("''")))
-                               .toUtf8();
+    sqlite3_open_v2(QFile::encodeName(partial).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                    nullptr);
+    const QByteArray sql =
+        QStringLiteral("PRAGMA synchronous=OFF; ATTACH '%1' AS source; BEGIN;"
+                       "CREATE TABLE zakaz (\"№\" INTEGER, \"Name\" TEXT COLLATE NOCASE, "
+                       "\"Vsego\" INTEGER, \"prodali\" INTEGER, \"Cena\" REAL, \"Ostalos\" INTEGER);"
+                       "INSERT INTO zakaz SELECT * FROM source.zakaz ORDER BY \"№\";"
+                       "CREATE UNIQUE INDEX byNumber ON zakaz (\"№\"); COMMIT; DETACH source;")
+            .arg(QString(source).replace(u'\'', QLatin1String("''")))
+            .toUtf8();
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     const std::string error = sqlite3_errmsg(db);
     sqlite3_close_v2(db);
@@ -150,8 +152,8 @@ void useIndexedStockAlias(int rows)
 {
     const QString database = indexedStockDatabase(rows);
     engine::Session::closeAllSessions();
-    qputenv("LEDGER_ENGINE_CONFIG",
-            QFile::encodeName(QFileInfo(database).absolutePath() + QStringLiteral("/engine-indexed-%1.ini").arg(rows)));
+    qputenv("LEDGER_ENGINE_CONFIG", QFile::encodeName(QFileInfo(database).absolutePath() +
+                                                      QStringLiteral("/engine-indexed-%1.ini").arg(rows)));
     engine::Configuration::writeAlias(QStringLiteral("Zakaz"), database);
 }
 

@@ -21,7 +21,8 @@ TableCursor::TableCursor(std::shared_ptr<engine::Connection> connection, const Q
     : m_connection(std::move(connection)), m_table(engine::quoteIdentifier(table)),
       m_key(rowidColumn.isEmpty() ? QString("rowid") : engine::quoteIdentifier(rowidColumn))
 {
-    const bool byColumn = !orderColumn.isEmpty() && orderColumn.compare(rowidColumn, Qt::CaseInsensitive) != 0;
+    const bool byColumn =
+        !orderColumn.isEmpty() && orderColumn.compare(rowidColumn, Qt::CaseInsensitive) != 0;
     QStringList list;
     for (const engine::ColumnInfo &column : columns) {
         CursorColumn c;
@@ -202,8 +203,8 @@ std::pair<qint64, qint64> TableCursor::keyRange()
     // Two subqueries: SQLite answers a lone min() or max() from the b-tree's edge,
     // but scans the whole table for both in one select.
     const QString key = byIndex() ? m_order : m_key;
-    engine::Statement &stmt = statement("SELECT (SELECT min(" + key + ") FROM " + m_table + "), (SELECT max(" +
-                                        key + ") FROM " + m_table + ")");
+    engine::Statement &stmt = statement("SELECT (SELECT min(" + key + ") FROM " + m_table +
+                                        "), (SELECT max(" + key + ") FROM " + m_table + ")");
     std::pair<qint64, qint64> range{0, 0};
     if (stmt.step() && !stmt.isNull(0))
         range = {stmt.int64Value(0), stmt.int64Value(1)};
@@ -266,7 +267,8 @@ bool TableCursor::hasUnorderedRows()
 {
     if (!byIndex())
         return false;
-    engine::Statement &stmt = statement("SELECT 1 FROM " + m_table + " WHERE " + m_order + " IS NULL LIMIT 1");
+    engine::Statement &stmt =
+        statement("SELECT 1 FROM " + m_table + " WHERE " + m_order + " IS NULL LIMIT 1");
     const bool found = stmt.step();
     stmt.reset();
     return found;

@@ -236,8 +236,10 @@ bool Connection::hasIndexLedBy(const QString &table, const QString &column)
         if (index.partial)
             continue;
         const std::vector<IndexKey> keys = keysOf(m_db, index.name, table);
-        if (!keys.empty() && keys.front().name.compare(column, Qt::CaseInsensitive) == 0 &&
-            keys.front().collation.compare(declaredCollation(m_db, table, keys.front().name), Qt::CaseInsensitive) == 0)
+        if (keys.empty() || keys.front().name.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString collation = declaredCollation(m_db, table, keys.front().name);
+        if (keys.front().collation.compare(collation, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -277,7 +279,8 @@ void Connection::checkTextIndexes(const QString &table)
                            table);
     definition.bindText(1, table);
     const QString sql = definition.next() ? definition.text(0) : QString();
-    static const QRegularExpression check(QStringLiteral("\\bcheck\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression check(QStringLiteral("\\bcheck\\s*\\("),
+                                          QRegularExpression::CaseInsensitiveOption);
     for (auto match = check.globalMatch(sql); match.hasNext();) {
         const qsizetype open = match.next().capturedEnd() - 1;
         qsizetype close = open;

@@ -45,7 +45,8 @@ QString messageOf(const std::function<void()> &action)
     return "(no error)";
 }
 
-const char *const Columns = "Name TEXT COLLATE NOCASE, Vsego INTEGER, prodali INTEGER, Cena REAL, Ostalos INTEGER";
+const char *const Columns =
+    "Name TEXT COLLATE NOCASE, Vsego INTEGER, prodali INTEGER, Cena REAL, Ostalos INTEGER";
 
 struct NumeroIndexCase {
     const char *label;
@@ -113,26 +114,29 @@ TEST_P(NumeroIndex, AnyIndexLedByTheNumberOrdersTheTable)
     stock.table->Close();
     engine::Session::closeAllSessions();
 
-    const ToolResult check = sqliteTool(fixture, "PRAGMA integrity_check; SELECT count(*), max(\"№\") FROM zakaz");
-    EXPECT_EQ(check.out, QString("ok\n%1|%2").arg(sorted.size()).arg(sorted.back() + 1)) << check.err.toStdString();
+    const ToolResult check =
+        sqliteTool(fixture, "PRAGMA integrity_check; SELECT count(*), max(\"№\") FROM zakaz");
+    EXPECT_EQ(check.out, QString("ok\n%1|%2").arg(sorted.size()).arg(sorted.back() + 1))
+        << check.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumeroIndex,
-    testing::Values(NumeroIndexCase{"RowidAlias", "INTEGER PRIMARY KEY AUTOINCREMENT", "", true},
-                    NumeroIndexCase{"UniqueIndex", "INTEGER", "CREATE UNIQUE INDEX byNumber ON zakaz (\"№\");", true},
-                    NumeroIndexCase{"PlainIndex", "INTEGER", "CREATE INDEX byNumber ON zakaz (\"№\");", true},
-                    NumeroIndexCase{"UniqueColumn", "INTEGER UNIQUE", "", true},
-                    NumeroIndexCase{"IntPrimaryKey", "INT PRIMARY KEY", "", true},
-                    NumeroIndexCase{"CompositeLedByNumber", "INTEGER", "CREATE INDEX byNumber ON zakaz (\"№\", Vsego);",
-                                    true},
-                    NumeroIndexCase{"DescendingIndex", "INTEGER", "CREATE INDEX byNumber ON zakaz (\"№\" DESC);", true},
-                    NumeroIndexCase{"NoIndex", "INTEGER", "", false},
-                    NumeroIndexCase{"NumberSecond", "INTEGER", "CREATE INDEX byVsego ON zakaz (Vsego, \"№\");", false},
-                    NumeroIndexCase{"PartialIndex", "INTEGER",
-                                    "CREATE INDEX byNumber ON zakaz (\"№\") WHERE \"№\" > 10;", false},
-                    NumeroIndexCase{"OtherCollation", "INTEGER",
-                                    "CREATE INDEX byNumber ON zakaz (\"№\" COLLATE RTRIM);", false}),
+    testing::Values(
+        NumeroIndexCase{"RowidAlias", "INTEGER PRIMARY KEY AUTOINCREMENT", "", true},
+        NumeroIndexCase{"UniqueIndex", "INTEGER", "CREATE UNIQUE INDEX byNumber ON zakaz (\"№\");", true},
+        NumeroIndexCase{"PlainIndex", "INTEGER", "CREATE INDEX byNumber ON zakaz (\"№\");", true},
+        NumeroIndexCase{"UniqueColumn", "INTEGER UNIQUE", "", true},
+        NumeroIndexCase{"IntPrimaryKey", "INT PRIMARY KEY", "", true},
+        NumeroIndexCase{"CompositeLedByNumber", "INTEGER", "CREATE INDEX byNumber ON zakaz (\"№\", Vsego);",
+                        true},
+        NumeroIndexCase{"DescendingIndex", "INTEGER", "CREATE INDEX byNumber ON zakaz (\"№\" DESC);", true},
+        NumeroIndexCase{"NoIndex", "INTEGER", "", false},
+        NumeroIndexCase{"NumberSecond", "INTEGER", "CREATE INDEX byVsego ON zakaz (Vsego, \"№\");", false},
+        NumeroIndexCase{"PartialIndex", "INTEGER", "CREATE INDEX byNumber ON zakaz (\"№\") WHERE \"№\" > 10;",
+                        false},
+        NumeroIndexCase{"OtherCollation", "INTEGER", "CREATE INDEX byNumber ON zakaz (\"№\" COLLATE RTRIM);",
+                        false}),
     [](const testing::TestParamInfo<NumeroIndexCase> &info) { return std::string(info.param.label); });
 
 TEST(NumeroIndexRows, RowsWithoutANumberAreReportedInsteadOfHidden)
@@ -142,16 +146,17 @@ TEST(NumeroIndexRows, RowsWithoutANumberAreReportedInsteadOfHidden)
                                  "INSERT INTO zakaz (\"№\", Name) VALUES (1, 'Болт'), (NULL, 'Гайка');")
                              .arg(Columns));
     StockTable stock;
-    EXPECT_EQ(messageOf([&] { stock.table->Open(); }),
-              QString("EDatabaseError: Table1: Some rows have no value in '№', so they have no place in its order; "
-                      "number them with the sqlite3 tool"));
+    EXPECT_EQ(
+        messageOf([&] { stock.table->Open(); }),
+        QString("EDatabaseError: Table1: Some rows have no value in '№', so they have no place in its order; "
+                "number them with the sqlite3 tool"));
     EXPECT_FALSE(stock.table->Active());
 }
 
 struct NocaseIndexCase {
     const char *label;
-    const char *name;   // the declaration of "Name"
-    const char *index;  // made with the sqlite3 tool
+    const char *name;    // the declaration of "Name"
+    const char *index;   // made with the sqlite3 tool
     const char *refused; // the index named in the message, or empty when accepted
     bool constraint;     // a UNIQUE or PRIMARY KEY constraint (a CHECK one when no index is named)
 };
@@ -166,10 +171,11 @@ TEST_P(NocaseIndex, AnIndexInNocaseOrderIsRefusedBeforeAnyWrite)
 {
     const NocaseIndexCase &c = GetParam();
     EngineFixture fixture;
-    remakeTable(fixture, QString("CREATE TABLE zakaz (\"№\" INTEGER PRIMARY KEY AUTOINCREMENT, Name %1, Vsego "
-                                 "INTEGER, prodali INTEGER, Cena REAL, Ostalos INTEGER);"
-                                 "INSERT INTO zakaz (Name, Vsego) VALUES ('Гайка', 1), ('ГАЙКА М8', 2), ('Ёрш', 3);%2")
-                             .arg(QString::fromUtf8(c.name), QString::fromUtf8(c.index)));
+    remakeTable(fixture,
+                QString("CREATE TABLE zakaz (\"№\" INTEGER PRIMARY KEY AUTOINCREMENT, Name %1, Vsego "
+                        "INTEGER, prodali INTEGER, Cena REAL, Ostalos INTEGER);"
+                        "INSERT INTO zakaz (Name, Vsego) VALUES ('Гайка', 1), ('ГАЙКА М8', 2), ('Ёрш', 3);%2")
+                    .arg(QString::fromUtf8(c.name), QString::fromUtf8(c.index)));
 
     StockTable stock(true);
     const QString message = messageOf([&] {
@@ -206,24 +212,26 @@ TEST_P(NocaseIndex, AnIndexInNocaseOrderIsRefusedBeforeAnyWrite)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NocaseIndex,
     testing::Values(
-        NocaseIndexCase{"ColumnCollation", "TEXT COLLATE NOCASE", "CREATE INDEX byName ON zakaz (Name);", "byName",
-                        false},
-        NocaseIndexCase{"IndexCollation", "TEXT", "CREATE INDEX byName ON zakaz (Name COLLATE NOCASE);", "byName",
-                        false},
-        NocaseIndexCase{"UniqueIndex", "TEXT COLLATE NOCASE", "CREATE UNIQUE INDEX byName ON zakaz (Name, Vsego);",
+        NocaseIndexCase{"ColumnCollation", "TEXT COLLATE NOCASE", "CREATE INDEX byName ON zakaz (Name);",
                         "byName", false},
-        NocaseIndexCase{"SecondKey", "TEXT", "CREATE INDEX byQty ON zakaz (Vsego, Name COLLATE NOCASE);", "byQty",
-                        false},
-        NocaseIndexCase{"UniqueConstraint", "TEXT COLLATE NOCASE UNIQUE", "", "sqlite_autoindex_zakaz_1", true},
-        NocaseIndexCase{"ExpressionIndex", "TEXT", "CREATE INDEX byUpper ON zakaz (upper(Name) COLLATE NOCASE);",
-                        "byUpper", false},
+        NocaseIndexCase{"IndexCollation", "TEXT", "CREATE INDEX byName ON zakaz (Name COLLATE NOCASE);",
+                        "byName", false},
+        NocaseIndexCase{"UniqueIndex", "TEXT COLLATE NOCASE",
+                        "CREATE UNIQUE INDEX byName ON zakaz (Name, Vsego);", "byName", false},
+        NocaseIndexCase{"SecondKey", "TEXT", "CREATE INDEX byQty ON zakaz (Vsego, Name COLLATE NOCASE);",
+                        "byQty", false},
+        NocaseIndexCase{"UniqueConstraint", "TEXT COLLATE NOCASE UNIQUE", "", "sqlite_autoindex_zakaz_1",
+                        true},
+        NocaseIndexCase{"ExpressionIndex", "TEXT",
+                        "CREATE INDEX byUpper ON zakaz (upper(Name) COLLATE NOCASE);", "byUpper", false},
         NocaseIndexCase{"PartialOnNocaseColumn", "TEXT COLLATE NOCASE",
                         "CREATE INDEX byQty ON zakaz (Vsego) WHERE Name > 'Д';", "byQty", false},
-        NocaseIndexCase{"PartialWithLike", "TEXT", "CREATE INDEX byQty ON zakaz (Vsego) WHERE Name LIKE 'б%';",
-                        "byQty", false},
-        NocaseIndexCase{"BinaryIndex", "TEXT COLLATE NOCASE", "CREATE INDEX byName ON zakaz (Name COLLATE BINARY);",
-                        "", false},
-        NocaseIndexCase{"QuantityIndex", "TEXT COLLATE NOCASE", "CREATE INDEX byQty ON zakaz (Vsego);", "", false},
+        NocaseIndexCase{"PartialWithLike", "TEXT",
+                        "CREATE INDEX byQty ON zakaz (Vsego) WHERE Name LIKE 'б%';", "byQty", false},
+        NocaseIndexCase{"BinaryIndex", "TEXT COLLATE NOCASE",
+                        "CREATE INDEX byName ON zakaz (Name COLLATE BINARY);", "", false},
+        NocaseIndexCase{"QuantityIndex", "TEXT COLLATE NOCASE", "CREATE INDEX byQty ON zakaz (Vsego);", "",
+                        false},
         NocaseIndexCase{"PartialOnNumbers", "TEXT COLLATE NOCASE",
                         "CREATE INDEX byQty ON zakaz (Vsego) WHERE Vsego > 1;", "", false},
         NocaseIndexCase{"CheckOnNocaseColumn", "TEXT COLLATE NOCASE CHECK (Name < 'я')", "", "", true},

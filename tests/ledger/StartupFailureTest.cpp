@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                         engine::Configuration::writeAlias("Zakaz", db.folder() + "/nowhere/zakaz.db");
                     },
                     "EDBEngineError", ""},
-        FailureCase{"TableMissing", true, [](EngineFixture &db) { db.exec("DROP TABLE zakaz"); }, "EDBEngineError",
-                    ""},
+        FailureCase{"TableMissing", true, [](EngineFixture &db) { db.exec("DROP TABLE zakaz"); },
+                    "EDBEngineError", ""},
         FailureCase{"NoIndexLedByNumber", true,
                     [](EngineFixture &db) {
                         db.exec("DROP TABLE zakaz");
@@ -101,11 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Cena REAL, Ostalos INTEGER)");
                     },
                     "EDatabaseError", "Table1: No index for fields '№'."},
-        FailureCase{"IndexInNocaseOrder", true, [](EngineFixture &db) { db.exec("CREATE INDEX byName ON zakaz (Name)"); },
+        FailureCase{"IndexInNocaseOrder", true,
+                    [](EngineFixture &db) { db.exec("CREATE INDEX byName ON zakaz (Name)"); },
                     "EDBEngineError", "Index byName of table zakaz orders text by NOCASE"},
         FailureCase{"ColumnMissing", true,
-                    [](EngineFixture &db) { db.exec("ALTER TABLE zakaz DROP COLUMN prodali"); }, "EDatabaseError",
-                    "Table1: Field 'prodali' not found."}),
+                    [](EngineFixture &db) { db.exec("ALTER TABLE zakaz DROP COLUMN prodali"); },
+                    "EDatabaseError", "Table1: Field 'prodali' not found."}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.label); });
 
 class StartupWhileHeld : public ::testing::TestWithParam<bool> {};
