@@ -1,13 +1,20 @@
 // The data layer over stock tables of 10,000 to 1,000,000 rows: opening the
 // table and reading a grid's first screen, jumping to the middle and the end,
 // posting one change, and the name search read row by row through the dataset.
+// The same opening and jumps run on a table whose "№" is a plain column with an
+// index of its own, which the table pages through instead of the rowid.
 // Each case reports heap_bytes, the heap the open dataset holds.
 #include "BenchSupport.h"
 
 #include "data/DB.h"
+#include "engine/Engine.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sqlite3.h>
+#include <stdexcept>
 
 namespace {
 
@@ -112,6 +119,74 @@ void BM_TablePostEdit(benchmark::State &state)
     state.counters["heap_bytes"] = double(bench::heapInUse()) - double(before);
 }
 
+// The stock rows of stockDatabase(rows) in a table whose "№" is numbered by a
+// separate unique index; generated on first use beside it, then reused.
+QString indexedStockDatabase(int rows)
+{
+    const QString source = bench::stockDatabase(rows);
+    const QString path = QFileInfo(source).absolutePath() + QStringLiteral("/stock-indexed-%1.db").arg(rows);
+    if (QFile::exists(path))
+        return path;
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(partial).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                    nullptr);
+    const QByteArray sql =
+        QStringLiteral("PRAGMA synchronous=OFF; ATTACH '%1' AS source; BEGIN;"
+                       "CREATE TABLE zakaz (\"№\" INTEGER, \"Name\" TEXT COLLATE NOCASE, "
+                       "\"Vsego\" INTEGER, \"prodali\" INTEGER, \"Cena\" REAL, \"Ostalos\" INTEGER);"
+                       "INSERT INTO zakaz SELECT * FROM source.zakaz ORDER BY \"№\";"
+                       "CREATE UNIQUE INDEX byNumber ON zakaz (\"№\"); COMMIT; DETACH source;")
+            .arg(QString(source).replace(u'\'', QLatin1String("''")))
+            .toUtf8();
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    const std::string error = sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK || !QFile::rename(partial, path))
+        throw std::runtime_error("cannot make the indexed stock database: " + error);
+    return path;
+}
+
+void useIndexedStockAlias(int rows)
+{
+    const QString database = indexedStockDatabase(rows);
+    engine::Session::closeAllSessions();
+    qputenv("LEDGER_ENGINE_CONFIG", QFile::encodeName(QFileInfo(database).absolutePath() +
+                                                      QStringLiteral("/engine-indexed-%1.ini").arg(rows)));
+    engine::Configuration::writeAlias(QStringLiteral("Zakaz"), database);
+}
+
+void BM_IndexedTableOpenFirstScreen(benchmark::State &state)
+{
+    useIndexedStockAlias(int(state.range(0)));
+    double held = 0;
+    for (auto _ : state) {
+        const std::size_t before = bench::heapInUse();
+        BenchTable stock;
+        stock.table->Open();
+        stock.readScreen();
+        held = double(bench::heapInUse()) - double(before);
+    }
+    state.counters["heap_bytes"] = held;
+}
+
+void BM_IndexedTableJumpMiddle(benchmark::State &state)
+{
+    useIndexedStockAlias(int(state.range(0)));
+    const std::size_t before = bench::heapInUse();
+    BenchTable stock;
+    stock.table->Open();
+    for (auto _ : state) {
+        stock.table->MoveToApproxPosition(0.5);
+        stock.readScreen();
+        stock.table->Last();
+        stock.readScreen();
+        stock.table->First();
+    }
+    state.counters["heap_bytes"] = double(bench::heapInUse()) - double(before);
+}
+
 void runSearch(benchmark::State &state, const QString &pattern)
 {
     bench::useStockAlias(int(state.range(0)));
@@ -156,5 +231,7 @@ void BM_QuerySearchSubstring(benchmark::State &state)
 BENCHMARK(BM_TableOpenFirstScreen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableJumpMiddle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TablePostEdit)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexedTableOpenFirstScreen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexedTableJumpMiddle)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QuerySearchPrefix)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuerySearchSubstring)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

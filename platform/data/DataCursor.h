@@ -66,15 +66,11 @@ TFieldType fieldTypeForDeclaredType(const QString &declaredType);
 namespace engine {
 class Connection;
 }
-// Statements of query cursors that are part-way through their rows hold the
-// connection's read transaction open, which would hold back the commit of a
-// write on the same connection. Before any write the data layer parks them
-// (they pick up again where they were when next read).
-void parkPendingReads(engine::Connection *connection);
 
 // Writes of one row of a table by its key column, for tables and live query
 // results alike. `table` and `key` are quoted; `names` holds the quoted column of
-// each cursor column. Each write parks the connection's pending reads first.
+// each cursor column. The engine resets the connection's unfinished reads before
+// each write, so the write is committed when it returns.
 void updateRowByKey(engine::Connection &connection, const QString &table, const QString &key,
                     const std::vector<QString> &names, const ColumnValues &values, qint64 keyValue);
 // Returns the rowid the engine gave the new row.

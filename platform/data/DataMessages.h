@@ -17,6 +17,8 @@ inline constexpr const char *NotEditing = "Dataset not in edit or insert mode";
 inline constexpr const char *FieldNotFound = "Field '%s' not found";
 inline constexpr const char *FieldReadOnly = "Field '%s' cannot be modified";
 inline constexpr const char *NoIndex = "No index for fields '%s'";
+inline constexpr const char *RowsWithoutKey =
+    "Some rows have no value in '%s', so they have no place in its order; number them with the sqlite3 tool";
 inline constexpr const char *TypeMismatch = "Type mismatch for field '%s', expecting: %s actual: %s";
 inline constexpr const char *ParamNotFound = "Parameter '%s' not found";
 inline constexpr const char *MissingTableName = "Missing TableName property";

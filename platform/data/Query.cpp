@@ -52,7 +52,6 @@ void TQuery::ExecSQL()
     if (parsed.text.trimmed().isEmpty())
         raiseDataSetError(this, datamsg::NoSqlStatement);
     std::shared_ptr<engine::Connection> connection = databaseConnection();
-    parkPendingReads(connection.get());
     engine::Statement statement(connection, parsed.text);
     const std::vector<QVariant> arguments = argumentsFor(parsed, m_params);
     for (size_t i = 0; i < arguments.size(); ++i)

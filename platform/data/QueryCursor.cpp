@@ -3,23 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-std::vector<QueryCursor *> &openCursors()
-{
-    static std::vector<QueryCursor *> cursors;
-    return cursors;
-}
-
-} // namespace
-
-void parkPendingReads(engine::Connection *connection)
-{
-    for (QueryCursor *cursor : openCursors())
-        if (cursor->connection() == connection)
-            cursor->park();
-}
-
 QueryCursor::QueryCursor(std::shared_ptr<engine::Connection> connection, const QString &sql,
                          const std::vector<QVariant> &arguments, bool requestLive)
     : m_connection(std::move(connection))
@@ -63,19 +46,24 @@ QueryCursor::QueryCursor(std::shared_ptr<engine::Connection> connection, const Q
                                                                         m_baseTable + " WHERE " + m_baseKey +
                                                                         " = ?");
     }
-    openCursors().push_back(this);
 }
 
-QueryCursor::~QueryCursor()
-{
-    auto &cursors = openCursors();
-    cursors.erase(std::remove(cursors.begin(), cursors.end(), this), cursors.end());
-}
+QueryCursor::~QueryCursor() = default;
 
 void QueryCursor::park()
 {
     if (!m_parked) {
         m_statement->reset();
+        m_parked = true;
+        m_position = 0;
+    }
+}
+
+void QueryCursor::noticeReset()
+{
+    // A write on the connection resets every statement part-way through its rows;
+    // stepped rows and no longer busy means that happened, so read on as if parked.
+    if (!m_parked && m_position > 0 && !m_statement->busy()) {
         m_parked = true;
         m_position = 0;
     }
@@ -92,6 +80,7 @@ bool QueryCursor::stepNext(CursorRow &row)
 {
     if (m_done)
         return false;
+    noticeReset();
     // A live result picks up again after the rows it has taken, even when writes
     // since have dropped, added or moved rows; a read-only one is positioned by
     // rowAt before it steps.
@@ -171,6 +160,7 @@ std::optional<CursorRow> QueryCursor::rowAt(qint64 ordinal)
     }
     if (m_total >= 0 && ordinal >= m_total)
         return std::nullopt;
+    noticeReset();
     if (!m_parked && ordinal == m_position - 1)
         return m_lastRow;
     if (m_parked || ordinal < m_position) {

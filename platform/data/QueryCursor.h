@@ -34,7 +34,6 @@ class QueryCursor : public DataCursor {
     void remove(const CursorRow &row) override;
     std::optional<CursorRow> refresh(const CursorRow *current) override;
 
-    engine::Connection *connection() const { return m_connection.get(); }
     // Resets the statement so that the connection holds no read transaction for it.
     void park();
 
@@ -45,6 +44,7 @@ class QueryCursor : public DataCursor {
     std::vector<CursorRow> rowsUpTo(qint64 end, int count);
     bool stepNext(CursorRow &row); // the next row of the statement
     void rewind();                 // runs the statement again from its first row
+    void noticeReset();            // parked when a write on the connection reset the statement
     qint64 rowCount() const;       // ordinals known so far
     void stepToEnd();
     std::optional<CursorRow> readByKey(qint64 ordinal);

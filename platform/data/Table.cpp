@@ -15,14 +15,22 @@ std::unique_ptr<DataCursor> TTable::openCursor()
     if (m_exclusive)
         connection->acquireExclusive(m_tableName);
     const QString rowid = connection->rowidColumn(m_tableName);
+    // Rows are paged through the index on the field named: the rowid itself, or
+    // any index that SQLite can use to order the whole table by that column.
+    QString orderColumn;
     if (!m_indexFieldNames.isEmpty()) {
-        // Rows are paged in rowid order, so the index named must be led by the rowid column.
-        const bool rowidIndex =
-            !rowid.isEmpty() && m_indexFieldNames.compare(rowid, Qt::CaseInsensitive) == 0;
-        if (!rowidIndex || !connection->hasIndexLedBy(m_tableName, m_indexFieldNames))
+        for (const engine::ColumnInfo &column : columns)
+            if (column.name.compare(m_indexFieldNames, Qt::CaseInsensitive) == 0)
+                orderColumn = column.name;
+        if (orderColumn.isEmpty() || !connection->hasIndexLedBy(m_tableName, orderColumn))
             raiseDataSetError(this, datamsg::NoIndex, {m_indexFieldNames});
     }
-    return std::make_unique<TableCursor>(connection, m_tableName, columns, rowid);
+    // Writing here would put an index that another tool keeps in NOCASE order out of order.
+    connection->checkTextIndexes(m_tableName);
+    auto cursor = std::make_unique<TableCursor>(connection, m_tableName, columns, rowid, orderColumn);
+    if (cursor->hasUnorderedRows())
+        raiseDataSetError(this, datamsg::RowsWithoutKey, {orderColumn});
+    return cursor;
 }
 
 bool TTable::SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context)

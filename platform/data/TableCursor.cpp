@@ -16,17 +16,26 @@ TFieldType fieldTypeForDeclaredType(const QString &declaredType)
 }
 
 TableCursor::TableCursor(std::shared_ptr<engine::Connection> connection, const QString &table,
-                         const std::vector<engine::ColumnInfo> &columns, const QString &rowidColumn)
+                         const std::vector<engine::ColumnInfo> &columns, const QString &rowidColumn,
+                         const QString &orderColumn)
     : m_connection(std::move(connection)), m_table(engine::quoteIdentifier(table)),
       m_key(rowidColumn.isEmpty() ? QString("rowid") : engine::quoteIdentifier(rowidColumn))
 {
+    const bool byColumn =
+        !orderColumn.isEmpty() && orderColumn.compare(rowidColumn, Qt::CaseInsensitive) != 0;
     QStringList list;
     for (const engine::ColumnInfo &column : columns) {
         CursorColumn c;
         c.name = column.name;
-        c.type = !rowidColumn.isEmpty() && column.name.compare(rowidColumn, Qt::CaseInsensitive) == 0
-                     ? ftAutoInc
-                     : fieldTypeForDeclaredType(column.declaredType);
+        c.type = fieldTypeForDeclaredType(column.declaredType);
+        if (!rowidColumn.isEmpty() && column.name.compare(rowidColumn, Qt::CaseInsensitive) == 0)
+            c.type = ftAutoInc;
+        if (byColumn && column.name.compare(orderColumn, Qt::CaseInsensitive) == 0) {
+            m_order = engine::quoteIdentifier(column.name);
+            m_orderColumn = int(m_columns.size());
+            if (c.type == ftInteger) // numbered by the engine on insert, as the rowid would be
+                c.type = ftAutoInc;
+        }
         m_columns.push_back(c);
         m_columnNames.push_back(engine::quoteIdentifier(column.name));
         list << m_columnNames.back();
@@ -71,38 +80,83 @@ std::vector<CursorRow> TableCursor::rows(const QString &tail, const std::vector<
     return result;
 }
 
+QString TableCursor::orderBy(bool forward) const
+{
+    const QString direction = forward ? QString() : QString(" DESC");
+    if (!byIndex())
+        return " ORDER BY " + m_key + direction;
+    return " ORDER BY " + m_order + direction + ", rowid" + direction;
+}
+
+QString TableCursor::beyond(bool forward) const
+{
+    const QString side = forward ? QString(" > ?") : QString(" < ?");
+    if (!byIndex())
+        return m_key + side;
+    // The range on the ordering column alone is what lets SQLite seek in its index;
+    // the rest only settles rows with the same value.
+    return m_order + (forward ? " >= ?" : " <= ?") + " AND (" + m_order + side + " OR rowid" + side + ")";
+}
+
+std::vector<QVariant> TableCursor::beyondArguments(const CursorRow &row)
+{
+    if (!byIndex())
+        return {row.locator};
+    const QVariant order = orderValue(row);
+    return {order, order, row.locator};
+}
+
+QVariant TableCursor::orderValue(const CursorRow &row)
+{
+    engine::Statement &stmt = statement("SELECT " + m_order + " FROM " + m_table + " WHERE rowid = ?");
+    stmt.bind(1, row.locator);
+    QVariant value;
+    const bool found = stmt.step();
+    if (found)
+        value = stmt.value(0);
+    stmt.reset();
+    if (!found && m_removed.first == row.locator)
+        value = m_removed.second; // a row just removed still marks its place
+    return value;
+}
+
 std::vector<CursorRow> TableCursor::first(int count)
 {
-    return rows(" ORDER BY " + m_key + " LIMIT ?", {count});
+    return rows(orderBy(true) + " LIMIT ?", {count});
 }
 
 std::vector<CursorRow> TableCursor::last(int count)
 {
-    std::vector<CursorRow> result = rows(" ORDER BY " + m_key + " DESC LIMIT ?", {count});
+    std::vector<CursorRow> result = rows(orderBy(false) + " LIMIT ?", {count});
     std::reverse(result.begin(), result.end());
     return result;
 }
 
 std::vector<CursorRow> TableCursor::after(const CursorRow &row, int count)
 {
-    return rows(" WHERE " + m_key + " > ? ORDER BY " + m_key + " LIMIT ?", {row.locator, count});
+    std::vector<QVariant> arguments = beyondArguments(row);
+    arguments.push_back(count);
+    return rows(" WHERE " + beyond(true) + orderBy(true) + " LIMIT ?", arguments);
 }
 
 std::vector<CursorRow> TableCursor::before(const CursorRow &row, int count)
 {
-    std::vector<CursorRow> result =
-        rows(" WHERE " + m_key + " < ? ORDER BY " + m_key + " DESC LIMIT ?", {row.locator, count});
+    std::vector<QVariant> arguments = beyondArguments(row);
+    arguments.push_back(count);
+    std::vector<CursorRow> result = rows(" WHERE " + beyond(false) + orderBy(false) + " LIMIT ?", arguments);
     std::reverse(result.begin(), result.end());
     return result;
 }
 
-int TableCursor::countFrom(qint64 key, bool forward, int limit)
+int TableCursor::countFrom(const CursorRow &row, bool forward, int limit)
 {
-    const QString sql = "SELECT count(*) FROM (SELECT 1 FROM " + m_table + " WHERE " + m_key +
-                        (forward ? " > ?" : " < ?") + " LIMIT ?)";
+    const QString sql =
+        "SELECT count(*) FROM (SELECT 1 FROM " + m_table + " WHERE " + beyond(forward) + " LIMIT ?)";
     engine::Statement &stmt = statement(sql);
-    stmt.bind(1, key);
-    stmt.bind(2, limit);
+    std::vector<QVariant> arguments = beyondArguments(row);
+    arguments.push_back(limit);
+    for (size_t i = 0; i < arguments.size(); ++i)
+        stmt.bind(int(i) + 1, arguments[i]);
     int count = 0;
     if (stmt.step())
         count = int(stmt.int64Value(0));
@@ -117,17 +171,19 @@ std::optional<CursorRow> TableCursor::seek(const CursorRow &from, int distance, 
         return reread(from);
     const bool forward = distance > 0;
     const int steps = std::abs(distance);
-    const QString tail = " WHERE " + m_key + (forward ? " > ?" : " < ?") + " ORDER BY " + m_key +
-                         (forward ? "" : " DESC") + " LIMIT 1 OFFSET ?";
-    std::vector<CursorRow> found = rows(tail, {from.locator, steps - 1});
+    const QString tail = " WHERE " + beyond(forward) + orderBy(forward) + " LIMIT 1 OFFSET ?";
+    std::vector<QVariant> arguments = beyondArguments(from);
+    arguments.push_back(steps - 1);
+    std::vector<CursorRow> found = rows(tail, arguments);
     if (!found.empty()) {
         moved = distance;
         return found.front();
     }
-    const int available = countFrom(from.locator, forward, steps);
+    const int available = countFrom(from, forward, steps);
     if (available == 0)
         return std::nullopt;
-    found = rows(tail, {from.locator, available - 1});
+    arguments.back() = available - 1;
+    found = rows(tail, arguments);
     if (found.empty())
         return std::nullopt;
     moved = forward ? available : -available;
@@ -146,8 +202,9 @@ std::pair<qint64, qint64> TableCursor::keyRange()
 {
     // Two subqueries: SQLite answers a lone min() or max() from the b-tree's edge,
     // but scans the whole table for both in one select.
-    engine::Statement &stmt = statement("SELECT (SELECT min(" + m_key + ") FROM " + m_table +
-                                        "), (SELECT max(" + m_key + ") FROM " + m_table + ")");
+    const QString key = byIndex() ? m_order : m_key;
+    engine::Statement &stmt = statement("SELECT (SELECT min(" + key + ") FROM " + m_table +
+                                        "), (SELECT max(" + key + ") FROM " + m_table + ")");
     std::pair<qint64, qint64> range{0, 0};
     if (stmt.step() && !stmt.isNull(0))
         range = {stmt.int64Value(0), stmt.int64Value(1)};
@@ -160,14 +217,16 @@ double TableCursor::approxPosition(const CursorRow &row)
     const auto [low, high] = keyRange();
     if (high <= low)
         return 0;
-    return double(row.locator - low) / double(high - low);
+    const qint64 key = byIndex() ? orderValue(row).toLongLong() : row.locator;
+    return double(key - low) / double(high - low);
 }
 
 std::optional<CursorRow> TableCursor::atApproxPosition(double fraction)
 {
     const auto [low, high] = keyRange();
     const qint64 target = low + qint64(std::llround(double(high - low) * fraction));
-    std::vector<CursorRow> found = rows(" WHERE " + m_key + " >= ? ORDER BY " + m_key + " LIMIT 1", {target});
+    const QString key = byIndex() ? m_order : m_key;
+    std::vector<CursorRow> found = rows(" WHERE " + key + " >= ?" + orderBy(true) + " LIMIT 1", {target});
     if (found.empty())
         found = last(1);
     if (found.empty())
@@ -187,6 +246,16 @@ CursorRow TableCursor::insert(const ColumnValues &values, const CursorRow *)
     for (const auto &item : values)
         if (m_columns[item.first].type != ftAutoInc) // the engine numbers new rows
             given.push_back(item);
+    if (byIndex() && m_columns[m_orderColumn].type == ftAutoInc) {
+        // The next number after the highest, read from the index's edge; the table
+        // is held exclusively, so nobody takes it in between.
+        engine::Statement &next = statement("SELECT coalesce(max(" + m_order + "), 0) + 1 FROM " + m_table);
+        QVariant number;
+        if (next.step())
+            number = next.value(0);
+        next.reset();
+        given.push_back({m_orderColumn, number});
+    }
     CursorRow row;
     row.locator = insertRow(*m_connection, m_table, m_columnNames, given);
     if (std::optional<CursorRow> stored = reread(row))
@@ -194,8 +263,21 @@ CursorRow TableCursor::insert(const ColumnValues &values, const CursorRow *)
     return row;
 }
 
+bool TableCursor::hasUnorderedRows()
+{
+    if (!byIndex())
+        return false;
+    engine::Statement &stmt =
+        statement("SELECT 1 FROM " + m_table + " WHERE " + m_order + " IS NULL LIMIT 1");
+    const bool found = stmt.step();
+    stmt.reset();
+    return found;
+}
+
 void TableCursor::remove(const CursorRow &row)
 {
+    if (byIndex())
+        m_removed = {row.locator, orderValue(row)};
     deleteRowByKey(*m_connection, m_table, m_key, row.locator);
 }
 
@@ -211,7 +293,6 @@ void updateRowByKey(engine::Connection &connection, const QString &table, const 
         arguments.push_back(value);
     }
     arguments.push_back(keyValue);
-    parkPendingReads(&connection);
     connection.execute("UPDATE " + table + " SET " + assignments.join(", ") + " WHERE " + key + " = ?", arguments);
 }
 
@@ -225,7 +306,6 @@ qint64 insertRow(engine::Connection &connection, const QString &table, const std
         marks << "?";
         arguments.push_back(value);
     }
-    parkPendingReads(&connection);
     if (columns.isEmpty())
         connection.execute("INSERT INTO " + table + " DEFAULT VALUES");
     else
@@ -237,6 +317,5 @@ qint64 insertRow(engine::Connection &connection, const QString &table, const std
 
 void deleteRowByKey(engine::Connection &connection, const QString &table, const QString &key, qint64 keyValue)
 {
-    parkPendingReads(&connection);
     connection.execute("DELETE FROM " + table + " WHERE " + key + " = ?", {keyValue});
 }

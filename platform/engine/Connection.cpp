@@ -4,7 +4,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -60,6 +66,8 @@ Connection::~Connection()
 {
     if (m_db)
         sqlite3_close_v2(m_db);
+    if (m_lockFile >= 0)
+        ::close(m_lockFile);  // releases the advisory lock
 }
 
 QString quoteIdentifier(const QString &name)
@@ -149,26 +157,162 @@ QString Connection::rowidColumn(const QString &table)
     return keyColumns == 1 ? key : QString();
 }
 
+namespace {
+
+struct IndexEntry {
+    QString name;
+    QString origin;  // "c" made by CREATE INDEX, "u" UNIQUE, "pk" PRIMARY KEY
+    bool partial = false;
+};
+
+struct IndexKey {
+    int column = -1;  // table column number; -1 the rowid, -2 an expression
+    QString name;
+    QString collation;
+};
+
+std::vector<IndexEntry> indexesOf(sqlite3 *db, const QString &table)
+{
+    std::vector<IndexEntry> result;
+    SchemaQuery list(db, QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(table)), table);
+    while (list.next())
+        result.push_back({list.text(1), list.text(3), list.integer(4) != 0});
+    return result;
+}
+
+// The index's key columns in order, without the rowid SQLite appends to each entry.
+std::vector<IndexKey> keysOf(sqlite3 *db, const QString &index, const QString &table)
+{
+    std::vector<IndexKey> result;
+    SchemaQuery info(db, QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteIdentifier(index)), table);
+    while (info.next()) {
+        if (info.integer(5) != 0)
+            result.push_back({int(info.integer(1)), info.text(2), info.text(4)});
+    }
+    return result;
+}
+
+QString declaredCollation(sqlite3 *db, const QString &table, const QString &column)
+{
+    const char *collation = nullptr;
+    sqlite3_table_column_metadata(db, "main", table.toUtf8().constData(), column.toUtf8().constData(), nullptr,
+                                  &collation, nullptr, nullptr, nullptr);
+    return collation ? QString::fromUtf8(collation) : QStringLiteral("BINARY");
+}
+
+bool isNocase(const QString &collation)
+{
+    return collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether an expression of the schema may compare text in the engine's order: it
+// names a NOCASE column, the NOCASE collation or LIKE. A word test, so it may
+// refuse more than it must, never less.
+bool mayCompareText(const QString &sql, const QStringList &nocaseColumns)
+{
+    QStringList words = nocaseColumns;
+    words << QStringLiteral("nocase") << QStringLiteral("like");
+    for (const QString &word : words) {
+        const QRegularExpression mention(QStringLiteral("(?<![\\w])") + QRegularExpression::escape(word) +
+                                             QStringLiteral("(?![\\w])"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::UseUnicodePropertiesOption);
+        if (sql.contains(mention))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool Connection::hasIndexLedBy(const QString &table, const QString &column)
 {
     // The rowid alias is the table's own order, the best index there is.
     const QString rowid = rowidColumn(table);
     if (!rowid.isEmpty() && rowid.compare(column, Qt::CaseInsensitive) == 0)
         return true;
-    QStringList indexes;
-    {
-        SchemaQuery list(m_db, QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(table)), table);
-        while (list.next())
-            indexes.append(list.text(1));
-    }
-    for (const QString &index : indexes) {
-        SchemaQuery info(m_db, QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(index)), table);
-        while (info.next()) {
-            if (info.integer(0) == 0 && info.text(2).compare(column, Qt::CaseInsensitive) == 0)
-                return true;
-        }
+    for (const IndexEntry &index : indexesOf(m_db, table)) {
+        // A partial index lacks rows; one in another collation is in another order.
+        if (index.partial)
+            continue;
+        const std::vector<IndexKey> keys = keysOf(m_db, index.name, table);
+        if (keys.empty() || keys.front().name.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString collation = declaredCollation(m_db, table, keys.front().name);
+        if (keys.front().collation.compare(collation, Qt::CaseInsensitive) == 0)
+            return true;
     }
     return false;
+}
+
+void Connection::checkTextIndexes(const QString &table)
+{
+    QStringList nocaseColumns;
+    for (const ColumnInfo &column : columns(table))
+        if (isNocase(declaredCollation(m_db, table, column.name)))
+            nocaseColumns << column.name;
+    for (const IndexEntry &index : indexesOf(m_db, table)) {
+        bool nocase = false;
+        bool expression = false;
+        for (const IndexKey &key : keysOf(m_db, index.name, table)) {
+            // The rowid is an integer, whatever the collation says.
+            nocase = nocase || (key.column != -1 && isNocase(key.collation));
+            expression = expression || key.column == -2;
+        }
+        if (!nocase && (index.partial || expression)) {
+            // A condition or an expression may compare a NOCASE column or use LIKE,
+            // which is the engine's own too; such an index is refused as well.
+            SchemaQuery sql(m_db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1"),
+                            table);
+            sql.bindText(1, index.name);
+            nocase = mayCompareText(sql.next() ? sql.text(0) : QString(), nocaseColumns);
+        }
+        if (nocase) {
+            if (index.origin == QLatin1String("c"))
+                throw EDBEngineError(messages::nocaseIndex(index.name, table));
+            throw EDBEngineError(messages::nocaseConstraint(index.name, table));
+        }
+    }
+    // The stock tool's integrity check also tests CHECK constraints, in its own order.
+    SchemaQuery definition(m_db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                                "lower(name) = lower(?1)"),
+                           table);
+    definition.bindText(1, table);
+    const QString sql = definition.next() ? definition.text(0) : QString();
+    static const QRegularExpression check(QStringLiteral("\\bcheck\\s*\\("),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (auto match = check.globalMatch(sql); match.hasNext();) {
+        const qsizetype open = match.next().capturedEnd() - 1;
+        qsizetype close = open;
+        for (int depth = 0; close < sql.size(); ++close) {
+            depth += sql[close] == u'(' ? 1 : sql[close] == u')' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        if (mayCompareText(sql.mid(open, close - open + 1), nocaseColumns))
+            throw EDBEngineError(messages::nocaseCheck(table));
+    }
+}
+
+void Connection::checkWrittenTables(const QStringList &tables)
+{
+    if (tables.isEmpty())
+        return;
+    int version = 0;
+    {
+        SchemaQuery schema(m_db, QStringLiteral("PRAGMA schema_version"), QString());
+        if (schema.next())
+            version = int(schema.integer(0));
+    }
+    for (const QString &table : tables) {
+        const QString key = table.toCaseFolded();
+        const auto checked = m_checkedTables.find(key);
+        if (checked != m_checkedTables.end() && checked->second == version)
+            continue;
+        if (tableExists(table))
+            checkTextIndexes(table);
+        m_checkedTables[key] = version;
+    }
 }
 
 void Connection::acquireExclusive(const QString &table)
@@ -177,6 +321,27 @@ void Connection::acquireExclusive(const QString &table)
         return;
     if (!tableExists(table))
         throw EDBEngineError(messages::tableNotFound(table));
+    // SQLite's shared lock on a read-only file keeps writers out but lets a second
+    // reader in; the advisory lock keeps out every other holder of this engine.
+    const int lockFile = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+    if (lockFile < 0)
+        throw EDBEngineError(messages::cannotOpenDatabase(m_path, QString::fromLocal8Bit(strerror(errno))));
+    if (::flock(lockFile, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockFile);
+        throw EDBEngineError(messages::tableLocked(table));
+    }
+    try {
+        takeSqliteExclusive(table);
+    } catch (...) {
+        ::close(lockFile);
+        throw;
+    }
+    m_lockFile = lockFile;
+    m_exclusive = true;
+}
+
+void Connection::takeSqliteExclusive(const QString &table)
+{
     // In exclusive locking mode the lock that a write transaction takes is kept
     // until the connection closes; an empty write transaction is enough to take it.
     runPragma(m_db, "PRAGMA locking_mode=EXCLUSIVE");
@@ -193,15 +358,12 @@ void Connection::acquireExclusive(const QString &table)
             // exclusive mode still keeps writers away.
             sqlite3_exec(m_db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
             rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK) {
-                m_exclusive = true;
+            if (rc == SQLITE_OK)
                 return;
-            }
             sqlite3_exec(m_db, "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
         }
         raiseEngineError(m_db, rc, table);
     }
-    m_exclusive = true;
 }
 
 int Connection::execute(const QString &sql, const std::vector<QVariant> &positional)

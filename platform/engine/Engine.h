@@ -12,13 +12,16 @@
 //
 // Text is UTF-8 in the database file. LIKE folds case for Cyrillic as for Latin
 // letters, and text compares in Russian reading order (case-insensitive, Ё beside Е)
-// through the connection's NOCASE collation; the file stays usable by the sqlite3 tool.
+// through the connection's NOCASE collation. An index kept in NOCASE order by another
+// tool would be written out of order here, so a table with one is refused
+// (checkTextIndexes); the file stays usable by the sqlite3 tool.
 #pragma once
 
 #include "rtl/SysUtils.h"
 
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,13 +64,25 @@ public:
 
     bool tableExists(const QString &table);
     std::vector<ColumnInfo> columns(const QString &table);  // raises when the table is missing
-    // True when the table's primary key or one of its indexes starts with `column`.
+    // True when the table's rowid alias is `column`, or one of its indexes that
+    // SQLite can use to order the whole table by `column` starts with it (not a
+    // partial index, and in the column's own collation).
     bool hasIndexLedBy(const QString &table, const QString &column);
+    // Raises the engine's message naming the index when the table has an index or
+    // constraint that keeps text in NOCASE order, or a CHECK constraint that may
+    // compare text so: the stock tool's NOCASE is not the engine's, so writing the
+    // table here would leave that index out of order or break that constraint.
+    void checkTextIndexes(const QString &table);
+    // checkTextIndexes for each table a write is about to change; a table is checked
+    // again only after the schema changed.
+    void checkWrittenTables(const QStringList &tables);
     // The name of the table's INTEGER PRIMARY KEY column (its rowid alias), if any.
     QString rowidColumn(const QString &table);
     // Takes the database for this connection alone until the connection closes: any
     // other program opening it is refused. Raises the engine's "locked" message when
-    // another program already holds it.
+    // another program already holds it. Besides SQLite's own lock (which needs write
+    // access to exclude readers) it holds an advisory lock on the file, so a second
+    // instance of the engine is refused on a read-only file too.
     void acquireExclusive(const QString &table);
     bool exclusive() const { return m_exclusive; }
 
@@ -78,10 +93,13 @@ public:
 private:
     friend class Session;
     Connection(const QString &alias, const QString &path);
+    void takeSqliteExclusive(const QString &table);
     sqlite3 *m_db = nullptr;
     QString m_alias;
     QString m_path;
     bool m_exclusive = false;
+    int m_lockFile = -1;  // descriptor holding the advisory lock, while exclusive
+    std::map<QString, int> m_checkedTables;  // folded table name -> schema version checked
 };
 
 // A session keeps one connection per alias, shared by every dataset naming it.
@@ -101,7 +119,13 @@ private:
 
 enum class ColumnType { Null, Integer, Float, Text, Blob };
 
-// A prepared statement. Errors raise EDBEngineError with the engine's message.
+// A prepared statement with positional parameters. Errors raise EDBEngineError
+// with the engine's message.
+//
+// Invariant: a write is committed when its last step returns. Another statement of
+// the connection that is part-way through its rows would keep the read transaction
+// open and hold back the commit, so every unfinished statement of the connection is
+// reset before a write runs (busy() tells its owner), and the commit is checked.
 class Statement {
 public:
     Statement(std::shared_ptr<Connection> connection, const QString &sql);
@@ -109,13 +133,13 @@ public:
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    // Named parameters as written in the text (":Name"), in order of appearance.
-    QStringList parameterNames() const;
-    void bind(const QString &name, const QVariant &value);
     void bind(int index, const QVariant &value);  // 1-based, positional
     // Steps to the next row: true while there is one.
     bool step();
     void reset();  // back before the first row, bindings kept
+    // True while the statement is part-way through its rows; false once it has run
+    // to its end or been reset, by its owner or before a write on the connection.
+    bool busy() const;
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -134,8 +158,12 @@ public:
     Connection &connection() const { return *m_connection; }
 
 private:
+    bool createIndexChecked();
+
     std::shared_ptr<Connection> m_connection;
     sqlite3_stmt *m_stmt = nullptr;
+    QStringList m_writtenTables;  // tables the statement inserts, updates or deletes in
+    QString m_indexedTable;       // the table of a CREATE INDEX
 };
 
 // The engine's messages, in one place.
@@ -149,7 +177,10 @@ QString statementRejected(const QString &detail);
 QString readOnlyDatabase();
 QString diskFull();
 QString damagedDatabase(const QString &path);
-QString parameterNotFound(const QString &name);
+QString nocaseIndex(const QString &index, const QString &table);
+QString nocaseConstraint(const QString &index, const QString &table);
+QString nocaseCheck(const QString &table);
+QString writeNotCommitted();
 QString driverNotSupported(const QString &alias, const QString &driver);
 QString cannotOpenDatabase(const QString &path, const QString &detail);
 QString configurationNotWritable(const QString &path, const QString &detail);

@@ -56,9 +56,34 @@ QString damagedDatabase(const QString &path)
     return QStringLiteral("The database file is damaged or is not a database: %1").arg(path);
 }
 
-QString parameterNotFound(const QString &name)
+QString nocaseIndex(const QString &index, const QString &table)
 {
-    return QStringLiteral("Statement has no parameter named %1").arg(name);
+    return QStringLiteral("Index %1 of table %2 orders text by NOCASE, which this program compares in Russian order, "
+                          "so its changes would leave the index out of order. Drop the index with the sqlite3 tool "
+                          "(DROP INDEX \"%1\";) or make it again with COLLATE BINARY")
+        .arg(index, table);
+}
+
+QString nocaseConstraint(const QString &index, const QString &table)
+{
+    return QStringLiteral("A UNIQUE or PRIMARY KEY constraint of table %2 (index %1) compares text by NOCASE, which "
+                          "this program compares in Russian order, so its changes would leave the index out of order. "
+                          "Make the table again with the sqlite3 tool, without the constraint or with COLLATE BINARY "
+                          "on its text columns")
+        .arg(index, table);
+}
+
+QString nocaseCheck(const QString &table)
+{
+    return QStringLiteral("A CHECK constraint of table %1 compares text by NOCASE or with LIKE, which this program "
+                          "does in Russian order, so rows it writes could break the constraint for other tools. "
+                          "Make the table again with the sqlite3 tool without that constraint")
+        .arg(table);
+}
+
+QString writeNotCommitted()
+{
+    return QStringLiteral("The change was not committed to the database");
 }
 
 QString driverNotSupported(const QString &alias, const QString &driver)

@@ -1,8 +1,10 @@
-// Prepared statements. Parameters are always bound, never spliced into the text.
+// Prepared statements. Parameters are always bound, never spliced into the text;
+// they are positional: the data layer turns a query's ":Name" markers into "?".
 #include "Engine.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace engine {
@@ -14,6 +16,34 @@ QString utf8(const char *text)
     return text ? QString::fromUtf8(text) : QString();
 }
 
+// What a statement changes, as SQLite reports it while preparing it (triggers included).
+struct WriteTargets {
+    QStringList tables;
+    QString indexedTable;  // the table a CREATE INDEX is for
+};
+
+int collectWriteTargets(void *context, int action, const char *first, const char *second, const char *database,
+                        const char *)
+{
+    auto *targets = static_cast<WriteTargets *>(context);
+    if (database && std::strcmp(database, "main") != 0)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (first && !targets->tables.contains(utf8(first), Qt::CaseInsensitive))
+            targets->tables << utf8(first);
+        break;
+    case SQLITE_CREATE_INDEX:
+        targets->indexedTable = utf8(second);
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 Statement::Statement(std::shared_ptr<Connection> connection, const QString &sql)
@@ -22,7 +52,12 @@ Statement::Statement(std::shared_ptr<Connection> connection, const QString &sql)
     sqlite3 *db = m_connection->handle();
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
+    WriteTargets targets;
+    sqlite3_set_authorizer(db, collectWriteTargets, &targets);
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, &tail);
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    m_writtenTables = targets.tables;
+    m_indexedTable = targets.indexedTable;
     if (rc != SQLITE_OK)
         raiseEngineError(db, rc);
     if (!m_stmt)
@@ -40,32 +75,6 @@ Statement::Statement(std::shared_ptr<Connection> connection, const QString &sql)
 Statement::~Statement()
 {
     sqlite3_finalize(m_stmt);
-}
-
-QStringList Statement::parameterNames() const
-{
-    QStringList names;
-    const int count = sqlite3_bind_parameter_count(m_stmt);
-    for (int i = 1; i <= count; ++i) {
-        const QString name = utf8(sqlite3_bind_parameter_name(m_stmt, i));
-        names.append(name.isEmpty() ? QString() : name.mid(1));
-    }
-    return names;
-}
-
-void Statement::bind(const QString &name, const QVariant &value)
-{
-    const int count = sqlite3_bind_parameter_count(m_stmt);
-    bool bound = false;
-    for (int i = 1; i <= count; ++i) {
-        const QString parameter = utf8(sqlite3_bind_parameter_name(m_stmt, i));
-        if (parameter.size() > 1 && parameter.mid(1).compare(name, Qt::CaseInsensitive) == 0) {
-            bind(i, value);
-            bound = true;
-        }
-    }
-    if (!bound)
-        throw EDBEngineError(messages::parameterNotFound(name));
 }
 
 void Statement::bind(int index, const QVariant &value)
@@ -117,19 +126,65 @@ void Statement::bind(int index, const QVariant &value)
 
 bool Statement::step()
 {
+    sqlite3 *db = m_connection->handle();
+    const bool writes = !sqlite3_stmt_readonly(m_stmt);
+    if (writes && !sqlite3_stmt_busy(m_stmt)) {
+        // Unfinished reads hold the read transaction that would keep this write
+        // from committing; their owners see busy() turn false and read again.
+        for (sqlite3_stmt *other = sqlite3_next_stmt(db, nullptr); other; other = sqlite3_next_stmt(db, other))
+            if (other != m_stmt && sqlite3_stmt_busy(other))
+                sqlite3_reset(other);
+    }
+    if (writes && !sqlite3_stmt_busy(m_stmt))
+        m_connection->checkWrittenTables(m_writtenTables);
+    if (!m_indexedTable.isEmpty())
+        return createIndexChecked();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
+        // Outside an explicit transaction a finished write must have committed.
+        if (writes && sqlite3_get_autocommit(db) && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE) {
+            sqlite3_reset(m_stmt);
+            throw EDBEngineError(messages::writeNotCommitted());
+        }
         return false;
+    }
     // Put the statement back so it can run again once the cause is gone.
     sqlite3_reset(m_stmt);
     raiseEngineError(m_connection->handle(), rc);
 }
 
+bool Statement::createIndexChecked()
+{
+    // An index made here is built in the engine's order: if it keeps text in NOCASE
+    // order the stock tool would find it out of order, so it is undone at once, also
+    // inside the caller's own transaction.
+    sqlite3 *db = m_connection->handle();
+    m_connection->execute(QStringLiteral("SAVEPOINT engine_index_check"));
+    const int rc = sqlite3_step(m_stmt);
+    sqlite3_reset(m_stmt);
+    try {
+        if (rc != SQLITE_DONE)
+            raiseEngineError(db, rc);
+        m_connection->checkTextIndexes(m_indexedTable);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO engine_index_check", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE engine_index_check", nullptr, nullptr, nullptr);
+        throw;
+    }
+    m_connection->execute(QStringLiteral("RELEASE engine_index_check"));
+    return false;
+}
+
 void Statement::reset()
 {
     sqlite3_reset(m_stmt);
+}
+
+bool Statement::busy() const
+{
+    return sqlite3_stmt_busy(m_stmt) != 0;
 }
 
 int Statement::columnCount() const

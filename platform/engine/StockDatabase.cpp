@@ -25,7 +25,8 @@ void createStockDatabase(const QString &alias, const QString &databasePath)
         throw EDBEngineError(messages::cannotOpenDatabase(resolved, detail));
     }
     // "Name" uses NOCASE: the engine's own collation on its connections, the
-    // stock one in the sqlite3 tool, so the file stays readable by both.
+    // stock one in the sqlite3 tool, so the file stays readable by both. No index
+    // keeps it in that order (the engine refuses one: the two orders differ).
     static const char *const kCreate =
         "PRAGMA journal_mode=DELETE;"
         "CREATE TABLE IF NOT EXISTS zakaz ("

@@ -2,11 +2,14 @@
 // Latin letters, and a Russian reading order with Ё beside Е.
 //
 // Both run once per row of a search or sort over the whole table, so they decode
-// UTF-8 on the fly and never allocate. The NOCASE name keeps the file usable by the
-// stock sqlite3 tool, which falls back to its own ASCII NOCASE.
+// UTF-8 on the fly and never allocate; the collation skips equal leading bytes and
+// compares ASCII without decoding. The NOCASE name keeps the file usable by the
+// stock sqlite3 tool, which falls back to its own ASCII NOCASE; since the two
+// orders differ, no index may keep text in NOCASE order (Connection::checkTextIndexes).
 #include "Engine.h"
 
 #include <QChar>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace engine {
@@ -159,14 +162,40 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     sqlite3_result_int(context, likeMatch(pattern, pattern + patternBytes, text, text + textBytes, escape) ? 1 : 0);
 }
 
+// Russian reading order, case-insensitive. Two texts compare equal exactly when
+// they are the same after case folding, as SQLite's own NOCASE does for ASCII, so
+// "=" and LIKE agree with the stock tool there; no case tie-break is added.
 int compareNoCase(void *, int leftBytes, const void *left, int rightBytes, const void *right)
 {
     const auto *l = static_cast<const unsigned char *>(left);
     const auto *r = static_cast<const unsigned char *>(right);
     const unsigned char *lEnd = l + leftBytes;
     const unsigned char *rEnd = r + rightBytes;
-    int tieBreak = 0;  // first difference of the unfolded text, so the order is total
+
+    // Equal leading bytes decide nothing: skip them at byte speed, then step back
+    // to the start of the code point they end in. A byte that is not a UTF-8
+    // continuation byte always starts a code point, however malformed the text.
+    const int common = std::min(leftBytes, rightBytes);
+    int same = 0;
+    while (same < common && l[same] == r[same])
+        ++same;
+    while (same > 0 && ((same < leftBytes && (l[same] & 0xC0) == 0x80) ||
+                        (same < rightBytes && (r[same] & 0xC0) == 0x80)))
+        --same;
+    l += same;
+    r += same;
+
     while (l < lEnd && r < rEnd) {
+        if (*l < 0x80 && *r < 0x80) {
+            // ASCII folds to ASCII and weighs by its folded code.
+            const unsigned char lc = (*l >= 'A' && *l <= 'Z') ? *l + 32 : *l;
+            const unsigned char rc = (*r >= 'A' && *r <= 'Z') ? *r + 32 : *r;
+            if (lc != rc)
+                return lc < rc ? -1 : 1;
+            ++l;
+            ++r;
+            continue;
+        }
         const char32_t lc = nextCodePoint(l, lEnd);
         const char32_t rc = nextCodePoint(r, rEnd);
         if (lc == rc)
@@ -175,14 +204,12 @@ int compareNoCase(void *, int leftBytes, const void *left, int rightBytes, const
         const quint32 rw = sortWeight(foldCase(rc));
         if (lw != rw)
             return lw < rw ? -1 : 1;
-        if (tieBreak == 0)
-            tieBreak = lc < rc ? -1 : 1;
     }
     if (l < lEnd)
         return 1;
     if (r < rEnd)
         return -1;
-    return tieBreak;
+    return 0;
 }
 
 }  // namespace

@@ -39,11 +39,10 @@ TEST(StatementTest, BindsParametersAsDataNeverAsText)
         QStringLiteral("\"№\" 100%_"), QStringLiteral("ЁЖ ђѓєѕіїјљњћќўџ ґ"), QString(),
     };
     auto connection = stock();
-    engine::Statement insert(connection, QStringLiteral("INSERT INTO zakaz (Name, Vsego) VALUES (:Name, :Vsego)"));
-    EXPECT_EQ(insert.parameterNames(), QStringList({QStringLiteral("Name"), QStringLiteral("Vsego")}));
+    engine::Statement insert(connection, QStringLiteral("INSERT INTO zakaz (Name, Vsego) VALUES (?, ?)"));
     for (const QString &name : nasty) {
-        insert.bind(QStringLiteral("name"), name.isNull() ? QVariant() : QVariant(name));
-        insert.bind(QStringLiteral("Vsego"), 7);
+        insert.bind(1, name.isNull() ? QVariant() : QVariant(name));
+        insert.bind(2, 7);
         EXPECT_FALSE(insert.step());
         insert.reset();
     }
@@ -55,13 +54,12 @@ TEST(StatementTest, BindsParametersAsDataNeverAsText)
     }
     EXPECT_FALSE(rows.back()[0].isValid());
 
-    // A parameter used twice is bound in both places; an unknown one is refused.
-    engine::Statement twice(connection, QStringLiteral("SELECT count(*) FROM zakaz WHERE Vsego = :v OR prodali = :v"));
-    EXPECT_EQ(twice.parameterNames().size(), 1);
-    twice.bind(QStringLiteral("v"), 7);
+    // A numbered parameter used twice is bound in both places; one past the last is refused.
+    engine::Statement twice(connection, QStringLiteral("SELECT count(*) FROM zakaz WHERE Vsego = ?1 OR prodali = ?1"));
+    twice.bind(1, 7);
     ASSERT_TRUE(twice.step());
     EXPECT_EQ(twice.int64Value(0), qint64(std::size(nasty)));
-    EXPECT_THROW(twice.bind(QStringLiteral("w"), 1), EDBEngineError);
+    EXPECT_THROW(twice.bind(2, 1), EDBEngineError);
 }
 
 TEST(StatementTest, RefusesASecondStatementInOneText)

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 std::shared_ptr<engine::Connection> stock()
@@ -72,8 +74,9 @@ TEST(LikeFunctionTest, HandlesNullEscapeAndColumns)
 TEST(LikeFunctionTest, IsRegisteredDeterministic)
 {
     EngineFixture fixture;
-    // Only deterministic functions are allowed in an index expression.
-    EXPECT_NO_THROW(stock()->execute(QStringLiteral("CREATE INDEX like_probe ON zakaz (like('а%', Name))")));
+    // Only deterministic functions are allowed in a generated column.
+    EXPECT_NO_THROW(
+        stock()->execute(QStringLiteral("CREATE TABLE like_probe (n TEXT, m INTEGER AS (like('а%', n)))")));
 }
 
 TEST(CollationTest, SortsNamesInRussianOrder)
@@ -92,15 +95,28 @@ TEST(CollationTest, SortsNamesInRussianOrder)
     QStringList sorted;
     while (query.step())
         sorted.append(query.textValue(0));
-    const QStringList expected = {QStringLiteral("Bolt"),  QStringLiteral("Анкер"),  QStringLiteral("БОЛТ"),
-                                  QStringLiteral("Болт"),  QStringLiteral("болт"),   QStringLiteral("Болт М8"),
-                                  QStringLiteral("Ежевика"), QStringLiteral("Ель"),  QStringLiteral("ель"),
-                                  QStringLiteral("Ёж"),    QStringLiteral("ёлка"),   QStringLiteral("жук"),
-                                  QStringLiteral("Зубило"), QStringLiteral("эмаль"), QStringLiteral("яблоко")};
-    EXPECT_EQ(sorted, expected);
+    // Names that differ only in case are equal, so they stand together in any order.
+    const std::vector<QStringList> expected = {
+        {QStringLiteral("Bolt")},    {QStringLiteral("Анкер")},
+        {QStringLiteral("БОЛТ"), QStringLiteral("Болт"), QStringLiteral("болт")},
+        {QStringLiteral("Болт М8")}, {QStringLiteral("Ежевика")},
+        {QStringLiteral("Ель"), QStringLiteral("ель")},
+        {QStringLiteral("Ёж")},      {QStringLiteral("ёлка")},
+        {QStringLiteral("жук")},     {QStringLiteral("Зубило")},
+        {QStringLiteral("эмаль")},   {QStringLiteral("яблоко")}};
+    qsizetype at = 0;
+    for (const QStringList &group : expected) {
+        QStringList got = sorted.mid(at, group.size());
+        got.sort();
+        QStringList want = group;
+        want.sort();
+        EXPECT_EQ(got, want) << "at " << at;
+        at += group.size();
+    }
+    EXPECT_EQ(at, sorted.size());
 }
 
-TEST(CollationTest, OrderIsTotalAndCaseFoldedForEquality)
+TEST(CollationTest, EqualityFoldsCaseWithoutTieBreak)
 {
     EngineFixture fixture;
     const struct {
@@ -108,8 +124,9 @@ TEST(CollationTest, OrderIsTotalAndCaseFoldedForEquality)
         const char *right;
         int sign;
     } cases[] = {
-        {"е", "ё", -1}, {"ё", "ж", -1}, {"Ё", "ж", -1}, {"ЁЖ", "ёж", -1}, {"ёж", "ЁЖ", 1}, {"ёж", "ёж", 0},
-        {"Ежи", "ёж", -1}, {"а", "А", 1}, {"Я", "а", 1}, {"abc", "ABD", -1}, {"Болт", "Болт ", -1},
+        {"е", "ё", -1}, {"ё", "ж", -1}, {"Ё", "ж", -1}, {"ЁЖ", "ёж", 0}, {"ёж", "ЁЖ", 0}, {"ёж", "ёж", 0},
+        {"Ежи", "ёж", -1}, {"а", "А", 0}, {"Я", "а", 1}, {"abc", "ABD", -1}, {"Болт", "Болт ", -1},
+        {"abc", "ABC", 0}, {"Болт M8", "БОЛТ m8", 0}, {"Е", "ё", -1}, {"ё", "Е", 1}, {"Деталь ё", "деталь Я", -1},
     };
     for (const auto &c : cases) {
         const QString left = QString::fromUtf8(c.left), right = QString::fromUtf8(c.right);
@@ -130,6 +147,127 @@ TEST(CollationTest, FileStaysUsableByTheSqliteTool)
         QStringLiteral("INSERT INTO zakaz (Name) VALUES ('Bolt'); SELECT Name FROM zakaz ORDER BY name; PRAGMA integrity_check"));
     EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
     EXPECT_EQ(read.out, QStringLiteral("Bolt\nёлка\nok\n"));
+}
+
+// A bare SQLite handle, with or without the engine's text functions, to compare
+// texts the way a sort or an index does.
+class Comparer {
+public:
+    explicit Comparer(bool engineFunctions)
+    {
+        sqlite3_open(":memory:", &m_db);
+        if (engineFunctions)
+            engine::registerTextFunctions(m_db);
+        sqlite3_prepare_v2(m_db, "SELECT (?1 > ?2 COLLATE NOCASE) - (?1 < ?2 COLLATE NOCASE)", -1, &m_stmt, nullptr);
+    }
+    ~Comparer()
+    {
+        sqlite3_finalize(m_stmt);
+        sqlite3_close(m_db);
+    }
+    int operator()(const QString &left, const QString &right)
+    {
+        const QByteArray l = left.toUtf8(), r = right.toUtf8();
+        sqlite3_bind_text(m_stmt, 1, l.constData(), int(l.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_stmt, 2, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+        sqlite3_step(m_stmt);
+        const int sign = sqlite3_column_int(m_stmt, 0);
+        sqlite3_reset(m_stmt);
+        return sign;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// The order a Russian reader expects, worked out on whole code points: each one
+// case-folded, ё straight after е, then code order; a text that is the start of
+// another comes first.
+int referenceOrder(const QString &left, const QString &right)
+{
+    const auto weights = [](const QString &text) {
+        std::vector<quint32> result;
+        for (char32_t cp : text.toUcs4()) {
+            const char32_t folded = QChar::toCaseFolded(cp);
+            result.push_back(folded == 0x451 ? (0x435u << 1) | 1u : quint32(folded) << 1);
+        }
+        return result;
+    };
+    const std::vector<quint32> l = weights(left), r = weights(right);
+    if (std::lexicographical_compare(l.begin(), l.end(), r.begin(), r.end()))
+        return -1;
+    return l == r ? 0 : 1;
+}
+
+// The printable characters of Windows-1251 above ASCII (0x98 is unassigned).
+const char16_t Windows1251UpperHalf[] = u"ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—™љ›њќћџ\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї"
+                                        u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя";
+
+QStringList sampleNames()
+{
+    QStringList names;
+    for (char c = 0x20; c < 0x7F; ++c)
+        names << QString(QChar(c));
+    const QString upper = QString::fromUtf16(Windows1251UpperHalf);
+    for (QChar c : upper) {
+        names << QString(c);
+        // A long shared start that ends inside the letter's UTF-8 bytes for
+        // Cyrillic (the lead byte is often the same).
+        names << QStringLiteral("Деталь ") + c << QStringLiteral("ДЕТАЛЬ ") + c + QStringLiteral("1");
+    }
+    names << QStringLiteral("Болт") << QStringLiteral("БОЛТ") << QStringLiteral("болт") << QStringLiteral("бОлТ М8")
+          << QStringLiteral("Болт М10") << QStringLiteral("Bolt") << QStringLiteral("BOLT") << QStringLiteral("bolt 8")
+          << QStringLiteral("Ёлка") << QStringLiteral("ёлка") << QStringLiteral("Елка") << QStringLiteral("елка")
+          << QStringLiteral("Ёж") << QStringLiteral("еж") << QStringLiteral("Ежевика") << QStringLiteral("Гайка М8 Zn")
+          << QStringLiteral("гайка м8 zN") << QStringLiteral("Гайка м8") << QString() << QStringLiteral(" ");
+    return names;
+}
+
+TEST(CollationOrderTest, MatchesTheReferenceOrderOverEveryWindows1251Character)
+{
+    ASSERT_EQ(QString::fromUtf16(Windows1251UpperHalf).size(), 127);
+    Comparer collation(true);
+    const QStringList names = sampleNames();
+    int wrong = 0;
+    for (const QString &left : names) {
+        for (const QString &right : names) {
+            const int expected = referenceOrder(left, right);
+            const int got = collation(left, right);
+            if (got != expected && ++wrong <= 10)
+                ADD_FAILURE() << left.toStdString() << " vs " << right.toStdString() << ": " << got << ", expected "
+                              << expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(CollationOrderTest, CyrillicLettersFollowTheAlphabetWithYoAfterYe)
+{
+    Comparer collation(true);
+    const QString alphabet = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+    const QString capitals = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+    for (qsizetype i = 0; i < alphabet.size(); ++i) {
+        EXPECT_EQ(collation(alphabet.mid(i, 1), capitals.mid(i, 1)), 0) << i;
+        for (qsizetype j = i + 1; j < alphabet.size(); ++j) {
+            EXPECT_EQ(collation(alphabet.mid(i, 1), capitals.mid(j, 1)), -1) << i << " " << j;
+            EXPECT_EQ(collation(QStringLiteral("Деталь ") + capitals[j], QStringLiteral("деталь ") + alphabet[i]), 1)
+                << i << " " << j;
+        }
+    }
+}
+
+TEST(CollationOrderTest, AgreesWithTheStockNocaseOnAscii)
+{
+    Comparer collation(true);
+    Comparer stockNocase(false);
+    QStringList names;
+    for (char c = 0x20; c < 0x7F; ++c)
+        names << QString(QChar(c)) << QStringLiteral("Ab") + QChar(c) << QStringLiteral("aB") + QChar(c) + QChar(c);
+    names << QStringLiteral("abc") << QStringLiteral("ABC") << QStringLiteral("Abc ") << QString();
+    for (const QString &left : names)
+        for (const QString &right : names)
+            ASSERT_EQ(collation(left, right), stockNocase(left, right)) << left.toStdString() << " vs " << right.toStdString();
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                         engine::Configuration::writeAlias("Zakaz", db.folder() + "/nowhere/zakaz.db");
                     },
                     "EDBEngineError", ""},
-        FailureCase{"TableMissing", true, [](EngineFixture &db) { db.exec("DROP TABLE zakaz"); }, "EDBEngineError",
-                    ""},
+        FailureCase{"TableMissing", true, [](EngineFixture &db) { db.exec("DROP TABLE zakaz"); },
+                    "EDBEngineError", ""},
         FailureCase{"NoIndexLedByNumber", true,
                     [](EngineFixture &db) {
                         db.exec("DROP TABLE zakaz");
@@ -101,14 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Cena REAL, Ostalos INTEGER)");
                     },
                     "EDatabaseError", "Table1: No index for fields '№'."},
+        FailureCase{"IndexInNocaseOrder", true,
+                    [](EngineFixture &db) { db.exec("CREATE INDEX byName ON zakaz (Name)"); },
+                    "EDBEngineError", "Index byName of table zakaz orders text by NOCASE"},
         FailureCase{"ColumnMissing", true,
-                    [](EngineFixture &db) { db.exec("ALTER TABLE zakaz DROP COLUMN prodali"); }, "EDatabaseError",
-                    "Table1: Field 'prodali' not found."}),
+                    [](EngineFixture &db) { db.exec("ALTER TABLE zakaz DROP COLUMN prodali"); },
+                    "EDatabaseError", "Table1: Field 'prodali' not found."}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.label); });
 
-TEST(StartupWhileHeld, ASecondInstanceIsRefusedWhileTheTableIsHeldExclusively)
+class StartupWhileHeld : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StartupWhileHeld, ASecondInstanceIsRefusedWhileTheTableIsHeldExclusively)
 {
     EngineFixture db;
+    const bool readOnly = GetParam();
+    if (readOnly)
+        QFile::setPermissions(db.databasePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     {
         TTable held(nullptr);
         held.SetDatabaseName("Zakaz");
@@ -124,6 +132,8 @@ TEST(StartupWhileHeld, ASecondInstanceIsRefusedWhileTheTableIsHeldExclusively)
         EXPECT_EQ(result.captions[0], "Application Error");
         EXPECT_TRUE(result.texts[0].startsWith("Exception EDBEngineError in module startup_probe at "))
             << result.texts[0].toStdString();
+        EXPECT_TRUE(result.texts[0].endsWith("\n" + engine::messages::tableLocked("zakaz") + "."))
+            << result.texts[0].toStdString();
     }
     engine::Session::closeAllSessions();
     // Once the table is free again the program starts.
@@ -131,4 +141,10 @@ TEST(StartupWhileHeld, ASecondInstanceIsRefusedWhileTheTableIsHeldExclusively)
     EXPECT_EQ(free.exitCode, 0);
     EXPECT_TRUE(free.started);
     EXPECT_TRUE(free.captions.isEmpty());
+    QFile::setPermissions(db.databasePath(), QFile::ReadOwner | QFile::WriteOwner);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, StartupWhileHeld, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "ReadOnly" : "Writable");
+                         });
