@@ -30,6 +30,16 @@ class ActiveRecordGuard {
     int m_saved;
 };
 
+// A text wider than its cell keeps its start and ends in an elision mark. Cut
+// plainly, a right-aligned number would lose its sign and leading digits and
+// read as another number: -2147483648 as 2147483648.
+QString fittedCellText(const QFontMetrics &metrics, const QString &text, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, std::max(width, 0));
+}
+
 // The current row's mark: a triangle while browsing, an I-beam while the row is
 // edited, a star while it is a new row.
 void drawIndicatorMark(QPainter &painter, const QRect &cell, TDataSetState state)
@@ -203,8 +213,9 @@ void TDBGrid::paint(QPainter &painter, const QRect &area)
                         align = Qt::AlignRight;
                     else if (field->Alignment() == taCenter)
                         align = Qt::AlignHCenter;
-                    painter.drawText(cell.adjusted(CellMargin, 0, -CellMargin, 0),
-                                     int(align | Qt::AlignVCenter), value);
+                    const QRect textArea = cell.adjusted(CellMargin, 0, -CellMargin, 0);
+                    painter.drawText(textArea, int(align | Qt::AlignVCenter),
+                                     fittedCellText(painter.fontMetrics(), value, textArea.width()));
                 }
                 drawLines(cell);
             }
