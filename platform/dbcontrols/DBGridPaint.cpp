@@ -6,9 +6,13 @@
 #include "DBGrids.h"
 
 #include "DBGridView.h"
+#include "forms/Forms.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QPainterPath>
 #include <algorithm>
 #include <memory>
@@ -249,4 +253,35 @@ void TDBGrid::paint(QPainter &painter, const QRect &area)
             drawLines(cell);
         }
     }
+}
+
+// ---- showing and focus ----
+
+// Each time its window opens, the grid starts at its first column, scrolled fully
+// to the left: a hidden window keeps its grid as it was left, and a list that
+// opens scrolled sideways, with its first columns out of sight, reads as a
+// different list. Showing again after a minimise (spontaneous) keeps the place.
+void TDBGrid::View::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (event->spontaneous())
+        return;
+    InvokeEvent([this] {
+        m_grid->SetSelectedIndex(0);
+        horizontalScrollBar()->setValue(0);
+    });
+}
+
+// The current cell is marked only while the grid has the focus, and on a real
+// display the focus arrives after the window's first paint.
+void TDBGrid::View::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TDBGrid::View::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }

@@ -1,8 +1,11 @@
 // What the grid paints into its cells: a text that does not fit its column is
 // cut at its end with an elision mark and never painted past the cell, so a
-// narrow column shows a number's sign and first digits, never a shorter number.
+// narrow column shows a number's sign and first digits, never a shorter number;
+// the current cell's mark is painted again as the focus comes and goes.
 #include "DBControlsFixture.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QTextItem>
@@ -93,6 +96,29 @@ class TextRecorder : public QPaintDevice {
     QSize m_size;
 };
 
+// Whether the grid held the focus when its cells were last painted.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(TDBGrid *grid) : m_grid(grid) { grid->viewport()->installEventFilter(this); }
+    int paints() const { return m_paints; }
+    bool lastMarked() const { return m_marked; }
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++m_paints;
+            m_marked = m_grid->view()->hasFocus();
+        }
+        return false;
+    }
+
+  private:
+    TDBGrid *m_grid;
+    int m_paints = 0;
+    bool m_marked = false;
+};
+
 class GridPaint : public StockWindowTest {
   protected:
     void fillTable() override
@@ -145,5 +171,26 @@ TEST_F(GridPaint, ATextWiderThanItsColumnKeepsItsStartAndShowsItIsCut)
             EXPECT_GE(shown.size(), 2) << "at least the first character shows";
             EXPECT_TRUE(c.full.startsWith(shown.chopped(1))) << shown.toStdString();
         }
+    }
+}
+
+TEST_F(GridPaint, TheCurrentCellsMarkFollowsTheFocus)
+{
+    QApplication::processEvents(); // the window's first paint
+    PaintWatch watch(grid);
+    struct Step {
+        const char *what;
+        TWinControl *focus;
+        bool marked;
+    };
+    const Step steps[] = {{"to an edit", editName, false}, {"back to the grid", grid, true},
+                          {"to another edit", editVsego, false}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = watch.paints();
+        step.focus->SetFocus();
+        QApplication::processEvents();
+        EXPECT_GT(watch.paints(), before) << "not painted again";
+        EXPECT_EQ(watch.lastMarked(), step.marked);
     }
 }
