@@ -117,7 +117,8 @@ String FloatToStr(double value)
     // to_chars takes no locale: snprintf would write the C library's decimal point,
     // which follows the user's locale once the application has set it.
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     if (ec != std::errc())
         return QStringLiteral("0");
     const char *p = buffer;
@@ -130,7 +131,7 @@ String FloatToStr(double value)
             digits += *p;
     int exponent = 0;
     if (p < end) {
-        ++p;  // the 'e'
+        ++p; // the 'e'
         if (p < end && *p == '+')
             ++p;
         std::from_chars(p, end, exponent);

@@ -15,7 +15,7 @@ namespace {
 // The LC_TIME locale that the environment names, or the C locale when the named
 // one is not installed.
 class TimeLocale {
-public:
+  public:
     TimeLocale() { reload(); }
     ~TimeLocale() { release(); }
     TimeLocale(const TimeLocale &) = delete;
@@ -29,9 +29,12 @@ public:
             m_locale = newlocale(LC_TIME_MASK, "C", locale_t(0));
     }
     locale_t get() const { return m_locale; }
-    String item(nl_item what) const { return m_locale ? QString::fromUtf8(nl_langinfo_l(what, m_locale)) : String(); }
+    String item(nl_item what) const
+    {
+        return m_locale ? QString::fromUtf8(nl_langinfo_l(what, m_locale)) : String();
+    }
 
-private:
+  private:
     void release()
     {
         if (m_locale)
@@ -55,7 +58,8 @@ String formatMoment(const String &format, const std::tm &moment)
     // strftime reports an empty result and a full buffer alike with 0.
     for (size_t size = 128; size <= 4096; size *= 2) {
         QByteArray buffer(qsizetype(size), Qt::Uninitialized);
-        const size_t written = strftime_l(buffer.data(), size, pattern.constData(), &moment, timeLocale().get());
+        const size_t written =
+            strftime_l(buffer.data(), size, pattern.constData(), &moment, timeLocale().get());
         if (written > 0)
             return QString::fromUtf8(buffer.constData(), qsizetype(written));
     }
@@ -70,7 +74,7 @@ std::tm blankMoment()
     return moment;
 }
 
-}  // namespace
+} // namespace
 
 TFormatSettings &FormatSettings()
 {

@@ -23,12 +23,13 @@ bool environmentLocaleTookEffect()
     const char *point = std::localeconv()->decimal_point;
     if (actual && wanted == actual && std::strcmp(point, ",") == 0)
         return true;
-    std::fprintf(stderr, "LC_ALL=%s did not take effect (the C library has %s, decimal point '%s'); LOCPATH=%s\n",
+    std::fprintf(stderr,
+                 "LC_ALL=%s did not take effect (the C library has %s, decimal point '%s'); LOCPATH=%s\n",
                  wanted.constData(), actual ? actual : "none", point, qgetenv("LOCPATH").constData());
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -12,8 +12,9 @@ UserLocale::UserLocale(const char *name, char point)
         m_failure = QStringLiteral("the C library has no locale %1 (LOCPATH=%2)")
                         .arg(QString::fromLatin1(m_name), QString::fromLocal8Bit(qgetenv("LOCPATH")));
     } else if (std::strcmp(std::localeconv()->decimal_point, QByteArray(1, point).constData()) != 0) {
-        m_failure = QStringLiteral("the C library's decimal point under %1 is '%2'")
-                        .arg(QString::fromLatin1(m_name), QString::fromLocal8Bit(std::localeconv()->decimal_point));
+        m_failure =
+            QStringLiteral("the C library's decimal point under %1 is '%2'")
+                .arg(QString::fromLatin1(m_name), QString::fromLocal8Bit(std::localeconv()->decimal_point));
     }
     QLocale::setDefault(QLocale(QString::fromLatin1(m_name).section('.', 0, 0)));
     LoadFormatSettingsFromLocale();
@@ -30,6 +31,6 @@ UserLocale::~UserLocale()
         qunsetenv("LC_ALL");
     std::setlocale(LC_ALL, m_oldCLocale.constData());
     QLocale::setDefault(m_oldDefault);
-    LoadFormatSettingsFromLocale();  // the time locale of the environment again
+    LoadFormatSettingsFromLocale(); // the time locale of the environment again
     FormatSettings() = m_oldSettings;
 }

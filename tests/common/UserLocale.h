@@ -11,7 +11,7 @@
 #include <QString>
 
 class UserLocale {
-public:
+  public:
     // `name` as in LC_ALL, e.g. "ru_RU.UTF-8"; `point` is the decimal point that
     // locale has.
     UserLocale(const char *name, char point);
@@ -24,7 +24,7 @@ public:
     // in the C locale.
     QString failure() const { return m_failure; }
 
-private:
+  private:
     QByteArray m_name;
     QByteArray m_oldCLocale;
     QByteArray m_oldLcAll;

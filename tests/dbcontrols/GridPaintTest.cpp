@@ -34,7 +34,8 @@ class TextRecorder : public QPaintDevice {
             if (run.start.y() > cell.top() && run.start.y() <= cell.bottom() + 1 &&
                 run.start.x() < cell.right() + 1 && run.start.x() + run.width > cell.left())
                 found.push_back(run);
-        std::sort(found.begin(), found.end(), [](const Run &a, const Run &b) { return a.start.x() < b.start.x(); });
+        std::sort(found.begin(), found.end(),
+                  [](const Run &a, const Run &b) { return a.start.x() < b.start.x(); });
         return found;
     }
 
@@ -82,7 +83,8 @@ class TextRecorder : public QPaintDevice {
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
         void drawTextItem(const QPointF &at, const QTextItem &item) override
         {
-            runs.push_back({m_transform.map(at), item.text(), QFontMetricsF(item.font()).horizontalAdvance(item.text())});
+            runs.push_back({m_transform.map(at), item.text(),
+                            QFontMetricsF(item.font()).horizontalAdvance(item.text())});
         }
         Type type() const override { return QPaintEngine::User; }
 
@@ -146,9 +148,12 @@ TEST_F(GridPaint, ATextWiderThanItsColumnKeepsItsStartAndShowsItIsCut)
         QString full;
     };
     const Case cases[] = {
-        {ColProdali, 0, 40, "-2147483648"}, {ColProdali, 0, 200, "-2147483648"},
-        {ColVsego, 0, 30, "2147483647"},    {ColCena, 1, 24, "12.5"},
-        {ColCena, 0, 50, "-123456789012.345"}, {ColProdali, 1, 40, "-5"},
+        {ColProdali, 0, 40, "-2147483648"},
+        {ColProdali, 0, 200, "-2147483648"},
+        {ColVsego, 0, 30, "2147483647"},
+        {ColCena, 1, 24, "12.5"},
+        {ColCena, 0, 50, "-123456789012.345"},
+        {ColProdali, 1, 40, "-5"},
         {ColName, 1, 30, "Гайка"},
     };
     for (const Case &c : cases) {
@@ -183,7 +188,8 @@ TEST_F(GridPaint, TheCurrentCellsMarkFollowsTheFocus)
         TWinControl *focus;
         bool marked;
     };
-    const Step steps[] = {{"to an edit", editName, false}, {"back to the grid", grid, true},
+    const Step steps[] = {{"to an edit", editName, false},
+                          {"back to the grid", grid, true},
                           {"to another edit", editVsego, false}};
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);

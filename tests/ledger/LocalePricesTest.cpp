@@ -23,21 +23,13 @@ enum GridColumn { ColCena, ColNumber, ColName };
 
 struct PriceCase {
     double value;
-    const char *shown;  // with the comma of both locales
+    const char *shown; // with the comma of both locales
 };
 
 const PriceCase Prices[] = {
-    {0.3, "0,3"},
-    {12.5, "12,5"},
-    {1050.6, "1050,6"},
-    {2190, "2190"},
-    {4507, "4507"},
-    {1e15, "1E15"},
-    {1.5e-300, "1,5E-300"},
-    {123456789012.345, "123456789012,345"},
-    {-12.5, "-12,5"},
-    {-1050.6, "-1050,6"},
-    {-2190, "-2190"},
+    {0.3, "0,3"},     {12.5, "12,5"},       {1050.6, "1050,6"},     {2190, "2190"},
+    {4507, "4507"},   {1e15, "1E15"},       {1.5e-300, "1,5E-300"}, {123456789012.345, "123456789012,345"},
+    {-12.5, "-12,5"}, {-1050.6, "-1050,6"}, {-2190, "-2190"},
 };
 
 ::testing::AssertionResult sameBits(double stored, double expected)
@@ -49,7 +41,7 @@ const PriceCase Prices[] = {
 }
 
 class LocalePrices : public LedgerRun, public ::testing::WithParamInterface<const char *> {
-protected:
+  protected:
     void SetUp() override
     {
         LedgerRun::SetUp();
@@ -97,7 +89,7 @@ protected:
     std::unique_ptr<UserLocale> m_locale;
 };
 
-}  // namespace
+} // namespace
 
 TEST_P(LocalePrices, EveryStoredPriceShowsAndStaysAsStoredThroughTheCellEditorAndOtherEdits)
 {
@@ -126,7 +118,8 @@ TEST_P(LocalePrices, EveryStoredPriceShowsAndStaysAsStoredThroughTheCellEditorAn
         grid()->SetEditorMode(false);
         typeInGrid(QStringLiteral("Шайба %1").arg(i));
         post();
-        EXPECT_EQ(storedRow(QStringLiteral("Шайба %1").arg(i)).at(0).toString(), QStringLiteral("Шайба %1").arg(i));
+        EXPECT_EQ(storedRow(QStringLiteral("Шайба %1").arg(i)).at(0).toString(),
+                  QStringLiteral("Шайба %1").arg(i));
         EXPECT_TRUE(sameBits(storedPrices().at(i), c.value));
         key(Qt::Key_Down);
     }
@@ -139,7 +132,7 @@ TEST_P(LocalePrices, APriceTypedWithTheCommaIsStoredAsTheNumber)
     for (const PriceCase &c : Prices) {
         SCOPED_TRACE(c.shown);
         grid()->SetSelectedIndex(ColCena);
-        grid()->SetEditorMode(false);  // typing into the cell then replaces its text
+        grid()->SetEditorMode(false); // typing into the cell then replaces its text
         typeInGrid(QString::fromUtf8(c.shown));
         post();
         EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.front().text.toStdString());

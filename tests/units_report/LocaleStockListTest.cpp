@@ -9,7 +9,7 @@
 namespace {
 
 class LocaleStockList : public StockListRun, public ::testing::WithParamInterface<const char *> {
-protected:
+  protected:
     void SetUp() override
     {
         StockListRun::SetUp();
@@ -33,9 +33,8 @@ struct PrintedPrice {
 };
 
 const PrintedPrice PrintedPrices[] = {
-    {0.3, "0,3"},   {12.5, "12,5"},         {1050.6, "1050,6"},
-    {2190, "2190"}, {1e15, "1E15"},         {1.5e-300, "1,5E-300"},
-    {-12.5, "-12,5"}, {123456789012.345, "123456789012,345"},
+    {0.3, "0,3"},   {12.5, "12,5"},         {1050.6, "1050,6"}, {2190, "2190"},
+    {1e15, "1E15"}, {1.5e-300, "1,5E-300"}, {-12.5, "-12,5"},   {123456789012.345, "123456789012,345"},
 };
 
 TEST_P(LocaleStockList, PricesAndThePageHeaderFollowTheUsersLocale)
@@ -50,7 +49,8 @@ TEST_P(LocaleStockList, PricesAndThePageHeaderFollowTheUsersLocale)
     ASSERT_EQ(lines.size(), std::size(PrintedPrices) + 1);
     for (size_t i = 0; i < std::size(PrintedPrices); ++i)
         EXPECT_EQ(lines[i + 1].last(), QString::fromUtf8(PrintedPrices[i].printed));
-    EXPECT_TRUE(pages[0].texts().contains("19.12.2026 18:33:48")) << pages[0].texts().join(" | ").toStdString();
+    EXPECT_TRUE(pages[0].texts().contains("19.12.2026 18:33:48"))
+        << pages[0].texts().join(" | ").toStdString();
 }
 
 TEST_P(LocaleStockList, MidnightPrintsTheDateAlone)
@@ -77,4 +77,4 @@ INSTANTIATE_TEST_SUITE_P(CommaLocales, LocaleStockList, ::testing::Values("ru_RU
                              return std::string(info.param).substr(0, 5);
                          });
 
-}  // namespace
+} // namespace
