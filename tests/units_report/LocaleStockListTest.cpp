@@ -20,8 +20,8 @@ class LocaleStockList : public StockListRun, public ::testing::WithParamInterfac
     }
     void TearDown() override
     {
+        m_locale.reset(); // before the fixture clears the formats it set
         StockListRun::TearDown();
-        m_locale.reset();
     }
 
     std::unique_ptr<UserLocale> m_locale;
