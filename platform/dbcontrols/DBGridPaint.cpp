@@ -11,9 +11,9 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QPainterPath>
 #include <algorithm>
 #include <memory>
 
