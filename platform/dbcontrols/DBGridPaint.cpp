@@ -6,10 +6,14 @@
 #include "DBGrids.h"
 
 #include "DBGridView.h"
+#include "forms/Forms.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <algorithm>
 #include <memory>
 
@@ -29,6 +33,16 @@ class ActiveRecordGuard {
     TDataLink *m_link;
     int m_saved;
 };
+
+// A text wider than its cell keeps its start and ends in an elision mark. Cut
+// plainly, a right-aligned number would lose its sign and leading digits and
+// read as another number: -2147483648 as 2147483648.
+QString fittedCellText(const QFontMetrics &metrics, const QString &text, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, std::max(width, 0));
+}
 
 // The current row's mark: a triangle while browsing, an I-beam while the row is
 // edited, a star while it is a new row.
@@ -203,8 +217,9 @@ void TDBGrid::paint(QPainter &painter, const QRect &area)
                         align = Qt::AlignRight;
                     else if (field->Alignment() == taCenter)
                         align = Qt::AlignHCenter;
-                    painter.drawText(cell.adjusted(CellMargin, 0, -CellMargin, 0),
-                                     int(align | Qt::AlignVCenter), value);
+                    const QRect textArea = cell.adjusted(CellMargin, 0, -CellMargin, 0);
+                    painter.drawText(textArea, int(align | Qt::AlignVCenter),
+                                     fittedCellText(painter.fontMetrics(), value, textArea.width()));
                 }
                 drawLines(cell);
             }
@@ -238,4 +253,35 @@ void TDBGrid::paint(QPainter &painter, const QRect &area)
             drawLines(cell);
         }
     }
+}
+
+// ---- showing and focus ----
+
+// Each time its window opens, the grid starts at its first column, scrolled fully
+// to the left: a hidden window keeps its grid as it was left, and a list that
+// opens scrolled sideways, with its first columns out of sight, reads as a
+// different list. Showing again after a minimise (spontaneous) keeps the place.
+void TDBGrid::View::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (event->spontaneous())
+        return;
+    InvokeEvent([this] {
+        m_grid->SetSelectedIndex(0);
+        horizontalScrollBar()->setValue(0);
+    });
+}
+
+// The current cell is marked only while the grid has the focus, and on a real
+// display the focus arrives after the window's first paint.
+void TDBGrid::View::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TDBGrid::View::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }

@@ -22,6 +22,10 @@ class TDBGrid::View : public QAbstractScrollArea {
     void wheelEvent(QWheelEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject *watched, QEvent *event) override; // the in-place editor's keys
+    // Showing, focus: what the view looks like when its window opens (DBGridPaint.cpp).
+    void showEvent(QShowEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
   private:
     TDBGrid *m_grid;

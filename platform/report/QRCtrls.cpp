@@ -1,8 +1,6 @@
 // The report's texts: labels, data texts and system data.
 #include "report/QRCtrls.h"
 
-#include <QLocale>
-
 namespace {
 
 TAlignment alignmentFrom(const LayoutValue &value, LayoutContext &context)
@@ -21,14 +19,12 @@ TAlignment alignmentFrom(const LayoutValue &value, LayoutContext &context)
 
 String QRDateText(const QDate &date)
 {
-    const String &format = FormatSettings().ShortDateFormat;
-    return date.toString(format.isEmpty() ? QLocale::system().dateFormat(QLocale::ShortFormat) : format);
+    return DateToStr(date);
 }
 
 String QRTimeText(const QTime &time)
 {
-    const String &format = FormatSettings().LongTimeFormat;
-    return time.toString(format.isEmpty() ? QLocale::system().timeFormat(QLocale::LongFormat) : format);
+    return TimeToStr(time);
 }
 
 String QRDateTimeText(const QDateTime &moment)

@@ -84,8 +84,8 @@ private:
     String m_text;
 };
 
-// Date and time as the report prints them: the locale's short date, then, unless
-// the time is exactly midnight, a blank and the long time.
+// Date and time as the report prints them: the user's short date, then, unless
+// the time is exactly midnight, a blank and the long time (DateToStr, TimeToStr).
 String QRDateTimeText(const QDateTime &moment);
 String QRDateText(const QDate &date);
 String QRTimeText(const QTime &time);

@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -115,15 +114,28 @@ String FloatToStr(double value)
         return QStringLiteral("0");
 
     // 15 significant digits in scientific form give the digits and the exponent.
+    // to_chars takes no locale: snprintf would write the C library's decimal point,
+    // which follows the user's locale once the application has set it.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
-    const bool negative = buffer[0] == '-';
-    const char *p = buffer + (negative ? 1 : 0);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    if (ec != std::errc())
+        return QStringLiteral("0");
+    const char *p = buffer;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
     QByteArray digits;
-    for (; *p && *p != 'e'; ++p)
+    for (; p < end && *p != 'e'; ++p)
         if (*p != '.')
             digits += *p;
-    const int exponent = std::atoi(p + 1);
+    int exponent = 0;
+    if (p < end) {
+        ++p; // the 'e'
+        if (p < end && *p == '+')
+            ++p;
+        std::from_chars(p, end, exponent);
+    }
     while (digits.size() > 1 && digits.endsWith('0'))
         digits.chop(1);
 

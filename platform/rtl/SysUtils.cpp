@@ -3,7 +3,6 @@
 #include "SysUtils.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -74,22 +73,6 @@ ZORVEL_ERROR_CLASS(EInvalidOperation, Exception)
 ZORVEL_ERROR_CLASS(EOutOfResources, Exception)
 
 #undef ZORVEL_ERROR_CLASS
-
-TFormatSettings &FormatSettings()
-{
-    static TFormatSettings settings;
-    return settings;
-}
-
-void LoadFormatSettingsFromLocale()
-{
-    const QLocale locale = QLocale::system();
-    TFormatSettings &settings = FormatSettings();
-    const QString point = locale.decimalPoint();
-    settings.DecimalSeparator = point.isEmpty() ? QChar(u'.') : point.at(0);
-    settings.ShortDateFormat = locale.dateFormat(QLocale::ShortFormat);
-    settings.LongTimeFormat = locale.timeFormat(QLocale::LongFormat);
-}
 
 String Format(const String &pattern, const QStringList &arguments)
 {

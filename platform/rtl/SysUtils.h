@@ -9,6 +9,8 @@
 
 #include <exception>
 #include <QByteArray>
+#include <QDate>
+#include <QTime>
 
 class Exception : public std::exception, public TObject {
 public:
@@ -85,15 +87,26 @@ bool TryStrToInt(const String &text, int &value);
 // 32-bit range, nothing before or after them.
 bool tryParseDecimalInt(const String &text, int &value);
 
-// Number formats of the system's locale. Tests may replace the decimal separator.
+// Number, date and time formats of the user's locale. Tests may replace them.
 struct TFormatSettings {
     Char DecimalSeparator = '.';
-    String ShortDateFormat;  // in QDateTime notation
-    String LongTimeFormat;   // in QDateTime notation
+    // In strftime notation, as the C library's LC_TIME gives them (D_FMT, T_FMT);
+    // empty: the formats of the LC_TIME locale that the environment names.
+    String ShortDateFormat;
+    String LongTimeFormat;
 };
 TFormatSettings &FormatSettings();
-// Reads the separator and the date and time formats from the system's locale.
+// Reads the user's locale: the separator from Qt's default locale (the system's
+// unless the program sets another), the date and time formats from the LC_TIME
+// locale that the environment names (LC_ALL, LC_TIME, LANG). Neither depends on
+// the locale the C library happens to be set to.
 void LoadFormatSettingsFromLocale();
+
+// A date in ShortDateFormat, a time in LongTimeFormat, with the month and day
+// names and the AM/PM marks of the environment's LC_TIME locale and never a
+// time-zone name.
+String DateToStr(const QDate &date);
+String TimeToStr(const QTime &time);
 
 // General number format: up to 15 significant digits, the locale's decimal
 // separator, no thousands separators, exponent form only where the value needs it.

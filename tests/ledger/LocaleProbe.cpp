@@ -1,12 +1,14 @@
 // The program's entry as started by the user, reporting on stdout how the main
 // window shows the first row's price and what a price typed into its grid is
-// taken as, then ending the run. The locale comes from the environment.
+// taken as, then ending the run. The locale comes from the environment; the
+// first line tells whether the C library took it.
 #include "forms/Forms.h"
 #include "ledger/MainBlock.h"
 #include "ledger/Unit1.h"
 #include "rtl/SysUtils.h"
 
 #include <QTimer>
+#include <clocale>
 #include <cstdio>
 
 namespace {
@@ -15,6 +17,7 @@ void ProbeMainBlock()
 {
     QTimer::singleShot(0, [] {
         if (Form1) {
+            std::printf("c-library-point=%s\n", std::localeconv()->decimal_point);
             std::printf("separator=%s\n", QString(FormatSettings().DecimalSeparator).toUtf8().constData());
             std::printf("shown=%s\n", Form1->Table1Cena->Text().toUtf8().constData());
             Application->HandleEvents([] {

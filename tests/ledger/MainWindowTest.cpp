@@ -194,10 +194,13 @@ TEST(ProgramLocale, PricesFollowTheLocalesDecimalSeparator)
 {
     struct Case {
         const char *locale;
-        QString separator, shown;
+        QString cLibraryPoint, separator, shown;
     };
-    for (const Case &c : {Case{"ru_RU.UTF-8", ",", "12,5"}, Case{"en_US.UTF-8", ".", "12.5"},
-                          Case{"de_DE.UTF-8", ",", "12,5"}}) {
+    // ru_RU and de_DE are made by the build, so the C library writes numbers with a
+    // comma there; en_US is not, so the C library stays in "C" while Qt still
+    // reads the environment.
+    for (const Case &c : {Case{"ru_RU.UTF-8", ",", ",", "12,5"}, Case{"en_US.UTF-8", ".", ".", "12.5"},
+                          Case{"de_DE.UTF-8", ",", ",", "12,5"}}) {
         SCOPED_TRACE(c.locale);
         EngineFixture db;
         db.insertRows({Item("Болт", 10, 3, 12.5)});
@@ -211,7 +214,8 @@ TEST(ProgramLocale, PricesFollowTheLocalesDecimalSeparator)
         ASSERT_TRUE(probe.waitForFinished(60000));
         EXPECT_EQ(probe.exitCode(), 0);
         const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(lines, QStringList({"separator=" + c.separator, "shown=" + c.shown, "typed=7.25"}));
+        EXPECT_EQ(lines, QStringList({"c-library-point=" + c.cLibraryPoint, "separator=" + c.separator,
+                                      "shown=" + c.shown, "typed=7.25"}));
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -205,6 +207,75 @@ TEST_F(PickList, TheCloseBoxClosesWithoutMovingTheCaret)
             Form8->widget()->close();
             EXPECT_EQ(Form8->ModalResult(), mrCancel);
         });
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+namespace {
+
+// Remembers whether the grid held the focus when its cells were last painted:
+// the current cell is marked only then.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(TDBGrid *grid) : m_grid(grid) { grid->viewport()->installEventFilter(this); }
+    ~PaintWatch() override { m_grid->viewport()->removeEventFilter(this); }
+    bool lastPaintMarked() const { return m_painted && m_marked; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            m_painted = true;
+            m_marked = m_grid->view()->hasFocus();
+        }
+        return false;
+    }
+
+private:
+    TDBGrid *m_grid;
+    bool m_painted = false;
+    bool m_marked = false;
+};
+
+}  // namespace
+
+TEST_F(PickList, OpensAtItsFirstColumnWithTheCurrentCellMarked)
+{
+    start(Parts);
+    TDBGrid *grid = Form8->DBGrid1;
+    std::unique_ptr<PaintWatch> watch;
+    // How the list was left before each opening: never shown, scrolled to its
+    // last column and closed by the close box, then the same after a name search
+    // made its columns anew.
+    const char *const openings[] = {"first", "after the close box", "after a search"};
+    int opened = 0;
+    inSearchWindow(
+        [&] {
+            for (const char *opening : openings) {
+                SCOPED_TRACE(opening);
+                reactivate(Form2);  // as the window system does when the list closes
+                if (opened == 2)
+                    search("Гайка");
+                watch = std::make_unique<PaintWatch>(grid);
+                openPickList();
+            }
+        },
+        [&] {
+            SCOPED_TRACE(openings[opened]);
+            ++opened;
+            QCoreApplication::processEvents();  // the paint after the focus has arrived
+            EXPECT_EQ(grid->SelectedIndex(), 0);
+            EXPECT_EQ(grid->view()->horizontalScrollBar()->value(), 0);
+            EXPECT_EQ(grid->cellRect(0, 0).left(), grid->indicatorWidth());  // "Cena" whole, not cut
+            EXPECT_TRUE(grid->view()->hasFocus());
+            EXPECT_TRUE(watch->lastPaintMarked());
+            // The user goes to the last column, which scrolls the list sideways.
+            for (int i = 0; i < 5; ++i)
+                pressKey(Qt::Key_Right);
+            EXPECT_EQ(grid->SelectedIndex(), 5);
+            EXPECT_GT(grid->view()->horizontalScrollBar()->value(), 0);
+            Form8->widget()->close();
+        });
+    EXPECT_EQ(opened, 3);
     EXPECT_TRUE(m_boxes.empty());
 }
 

@@ -83,8 +83,8 @@ TEST(TextMeasure, WidthGrowsWithTheTextAndTheSize)
 
 TEST(DateTimeText, ShortDateThenLongTimeUnlessMidnight)
 {
-    FormatSettings().ShortDateFormat = "dd.MM.yyyy";
-    FormatSettings().LongTimeFormat = "H:mm:ss";
+    FormatSettings().ShortDateFormat = "%d.%m.%Y";
+    FormatSettings().LongTimeFormat = "%-H:%M:%S";
     struct Case { QDateTime moment; const char *text; };
     const Case cases[] = {{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "05.03.2024 14:07:09"},
                           {QDateTime(QDate(2024, 12, 31), QTime(0, 0, 1)), "31.12.2024 0:00:01"},

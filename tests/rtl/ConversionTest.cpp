@@ -1,9 +1,12 @@
 // Text to number and back, with the run-time library's rules.
 #include "QtPrinting.h"
+#include "common/UserLocale.h"
 #include "rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
+#include <QDate>
 
 namespace {
 
@@ -140,6 +143,73 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseFloatCase{"12a", '.', false, 0}, ParseFloatCase{"1 000", '.', false, 0},
                     ParseFloatCase{"1e999", '.', false, 0}, ParseFloatCase{"nan", '.', false, 0},
                     ParseFloatCase{"0x10", '.', false, 0}));
+
+// Under a user's locale with a decimal comma the C library writes and reads
+// numbers with a comma too; the conversions must not follow it.
+struct LocalePriceCase {
+    double value;
+    const char *text;  // with the locale's comma
+};
+
+const LocalePriceCase LocalePrices[] = {
+    {0.3, "0,3"},
+    {12.5, "12,5"},
+    {1050.6, "1050,6"},
+    {2190, "2190"},
+    {4507, "4507"},
+    {1e15, "1E15"},
+    {1.5e-300, "1,5E-300"},
+    {123456789012.345, "123456789012,345"},
+    {-12.5, "-12,5"},
+    {-1050.6, "-1050,6"},
+    {-2190, "-2190"},
+    {-1.5e-300, "-1,5E-300"},
+};
+
+class UnderUserLocale : public testing::TestWithParam<const char *> {};
+
+TEST_P(UnderUserLocale, PricesShowAndReadBackBitForBit)
+{
+    UserLocale locale(GetParam(), ',');
+    ASSERT_EQ(locale.failure(), "");
+    for (const LocalePriceCase &c : LocalePrices) {
+        SCOPED_TRACE(c.text);
+        const QString text = FloatToStr(c.value);
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+        double back = 0;
+        ASSERT_TRUE(TryStrToFloat(text, back));
+        EXPECT_EQ(std::memcmp(&back, &c.value, sizeof back), 0) << back;
+        if (text.contains(',')) {  // the full stop is not this locale's separator
+            EXPECT_FALSE(TryStrToFloat(QString(text).replace(',', '.'), back));
+        }
+    }
+}
+
+TEST_P(UnderUserLocale, DateAndTimeFollowTheLocalesTimeFormats)
+{
+    UserLocale locale(GetParam(), ',');
+    ASSERT_EQ(locale.failure(), "");
+    EXPECT_EQ(FormatSettings().ShortDateFormat, "%d.%m.%Y");
+    EXPECT_EQ(FormatSettings().LongTimeFormat, "%T");
+    EXPECT_EQ(DateToStr(QDate(2026, 12, 19)), "19.12.2026");
+    EXPECT_EQ(DateToStr(QDate(2026, 1, 5)), "05.01.2026");
+    EXPECT_EQ(TimeToStr(QTime(18, 33, 48)), "18:33:48");
+    EXPECT_EQ(TimeToStr(QTime(7, 3, 9)), "07:03:09");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommaLocales, UnderUserLocale, testing::Values("ru_RU.UTF-8", "de_DE.UTF-8"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param).substr(0, 5);
+                         });
+
+// A time-zone conversion in a stored format prints nothing: no zone name is invented.
+TEST(DateTimeFormats, TimeZoneConversionsPrintNothing)
+{
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings().LongTimeFormat = "%H:%M:%S %Z%z";
+    EXPECT_EQ(TimeToStr(QTime(17, 33, 0)), "17:33:00 ");
+    FormatSettings() = saved;
+}
 
 TEST(FormatTest, ReplacesPlaceholdersInOrder)
 {

@@ -25,8 +25,8 @@ class StockListRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FormatSettings().ShortDateFormat = "dd.MM.yyyy";
-        FormatSettings().LongTimeFormat = "H:mm:ss";
+        FormatSettings().ShortDateFormat = "%d.%m.%Y";
+        FormatSettings().LongTimeFormat = "%-H:%M:%S";
         testing_hooks::SetReportClock([this] { return m_now; });
     }
     void TearDown() override
