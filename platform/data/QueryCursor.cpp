@@ -77,18 +77,33 @@ void QueryCursor::park()
     if (!m_parked) {
         m_statement->reset();
         m_parked = true;
+        m_primed = false;
         m_position = 0;
     }
+}
+
+void QueryCursor::runFirstStep()
+{
+    rewind();
+    if (m_statement->step()) {
+        m_primed = true;
+        return;
+    }
+    m_done = true;
+    if (!m_live)
+        m_total = 0;
+    park();
 }
 
 void QueryCursor::rewind()
 {
     m_statement->reset();
     m_parked = false;
+    m_primed = false;
     m_position = 0;
 }
 
-bool QueryCursor::stepNext(CursorRow &row)
+bool QueryCursor::stepNext(CursorRow *row)
 {
     if (m_done)
         return false;
@@ -102,7 +117,9 @@ bool QueryCursor::stepNext(CursorRow &row)
             skip = qint64(m_keys.size()) - qint64(m_touched.size());
     }
     for (;;) {
-        if (!m_statement->step()) {
+        if (m_primed) {
+            m_primed = false; // the row the first step stopped on
+        } else if (!m_statement->step()) {
             m_done = true;
             if (!m_live)
                 m_total = m_position;
@@ -121,19 +138,32 @@ bool QueryCursor::stepNext(CursorRow &row)
         }
         break;
     }
-    row.values.clear();
-    const int count = int(m_columns.size());
-    row.values.reserve(count);
-    for (int c = 0; c < count; ++c)
-        row.values.push_back(m_statement->value(c));
-    if (m_live) {
+    if (m_live)
         m_keys.push_back(m_statement->int64Value(m_keyColumn));
-        row.locator = qint64(m_keys.size()) - 1;
+    if (!row) {
+        m_lastRow.locator = -1;
+        return true;
+    }
+    row->values.clear();
+    const int count = int(m_columns.size());
+    row->values.reserve(count);
+    for (int c = 0; c < count; ++c)
+        row->values.push_back(m_statement->value(c));
+    if (m_live) {
+        row->locator = qint64(m_keys.size()) - 1;
     } else {
-        row.locator = m_position - 1;
-        m_lastRow = row;
+        row->locator = m_position - 1;
+        m_lastRow = *row;
     }
     return true;
+}
+
+void QueryCursor::takeRemainingKeys()
+{
+    if (!m_live)
+        return;
+    while (stepNext(nullptr)) {
+    }
 }
 
 qint64 QueryCursor::rowCount() const
@@ -165,13 +195,13 @@ std::optional<CursorRow> QueryCursor::rowAt(qint64 ordinal)
             return readByKey(ordinal);
         CursorRow row;
         while (qint64(m_keys.size()) <= ordinal)
-            if (!stepNext(row))
+            if (!stepNext(&row))
                 return std::nullopt;
         return row;
     }
     if (m_total >= 0 && ordinal >= m_total)
         return std::nullopt;
-    if (!m_parked && ordinal == m_position - 1)
+    if (!m_parked && ordinal == m_position - 1 && m_lastRow.locator == ordinal)
         return m_lastRow;
     if (m_parked || ordinal < m_position) {
         m_done = false;
@@ -179,7 +209,7 @@ std::optional<CursorRow> QueryCursor::rowAt(qint64 ordinal)
     }
     CursorRow row;
     while (m_position <= ordinal)
-        if (!stepNext(row))
+        if (!stepNext(&row))
             return std::nullopt;
     return row;
 }
@@ -192,8 +222,7 @@ void QueryCursor::stepToEnd()
         m_done = false;
         rewind();
     }
-    CursorRow row;
-    while (stepNext(row)) {
+    while (stepNext(nullptr)) {
     }
 }
 
@@ -291,6 +320,7 @@ void QueryCursor::update(const CursorRow &row, const ColumnValues &values)
 {
     if (!m_live || values.empty() || row.locator < 0 || row.locator >= qint64(m_keys.size()))
         return;
+    takeRemainingKeys();
     const qint64 key = m_keys[size_t(row.locator)];
     m_touched.insert(key);
     updateRowByKey(*m_connection, m_baseTable, m_baseKey, m_originNames, values, key);
@@ -302,11 +332,10 @@ CursorRow QueryCursor::insert(const ColumnValues &values, const CursorRow *befor
     for (const auto &item : values)
         if (item.first != m_keyColumn) // the engine numbers new rows
             given.push_back(item);
+    takeRemainingKeys();
     qint64 position = before ? before->locator : -1;
-    if (position < 0 || position > qint64(m_keys.size())) {
-        stepToEnd();
+    if (position < 0 || position > qint64(m_keys.size()))
         position = qint64(m_keys.size());
-    }
     const qint64 key = insertRow(*m_connection, m_baseTable, m_originNames, given);
     m_keys.insert(m_keys.begin() + position, key);
     m_touched.insert(key);
@@ -319,6 +348,7 @@ void QueryCursor::remove(const CursorRow &row)
 {
     if (!m_live || row.locator < 0 || row.locator >= qint64(m_keys.size()))
         return;
+    takeRemainingKeys();
     const qint64 key = m_keys[size_t(row.locator)];
     deleteRowByKey(*m_connection, m_baseTable, m_baseKey, key);
     m_keys.erase(m_keys.begin() + row.locator);
@@ -339,9 +369,8 @@ std::optional<CursorRow> QueryCursor::refresh(const CursorRow *current)
         return std::nullopt;
     if (!key)
         return *current;
-    CursorRow row;
-    while (stepNext(row))
+    while (stepNext(nullptr))
         if (m_keys.back() == *key)
-            return CursorRow{row.locator, {}};
+            return CursorRow{qint64(m_keys.size()) - 1, {}};
     return CursorRow{std::min<qint64>(current->locator, qint64(m_keys.size()) - 1), {}};
 }
