@@ -86,6 +86,12 @@ void QueryCursor::runFirstStep()
 {
     rewind();
     if (m_statement->step()) {
+        // Kept as values, so that the row stays good whatever resets the
+        // statement before the result is opened.
+        m_primedRow.values.clear();
+        for (int c = 0; c < int(m_columns.size()); ++c)
+            m_primedRow.values.push_back(m_statement->value(c));
+        m_primedRow.locator = m_keyColumn >= 0 ? m_statement->int64Value(m_keyColumn) : 0;
         m_primed = true;
         return;
     }
@@ -116,39 +122,49 @@ bool QueryCursor::stepNext(CursorRow *row)
         if (m_live)
             skip = qint64(m_keys.size()) - qint64(m_touched.size());
     }
-    for (;;) {
-        if (m_primed) {
-            m_primed = false; // the row the first step stopped on
-        } else if (!m_statement->step()) {
-            m_done = true;
+    // The row the first step stopped on comes first; it is the result's first
+    // row, with nothing taken or written before it.
+    const bool primed = m_primed;
+    m_primed = false;
+    if (!primed) {
+        for (;;) {
+            if (!m_statement->step()) {
+                m_done = true;
+                if (!m_live)
+                    m_total = m_position;
+                park();
+                return false;
+            }
+            ++m_position;
             if (!m_live)
-                m_total = m_position;
-            park();
-            return false;
-        }
-        ++m_position;
-        if (!m_live)
+                break;
+            const qint64 key = m_statement->int64Value(m_keyColumn);
+            if (m_touched.count(key))
+                continue; // taken already, wherever it stands now
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
             break;
-        const qint64 key = m_statement->int64Value(m_keyColumn);
-        if (m_touched.count(key))
-            continue; // taken already, wherever it stands now
-        if (skip > 0) {
-            --skip;
-            continue;
         }
-        break;
+    } else {
+        ++m_position;
     }
     if (m_live)
-        m_keys.push_back(m_statement->int64Value(m_keyColumn));
+        m_keys.push_back(primed ? m_primedRow.locator : m_statement->int64Value(m_keyColumn));
     if (!row) {
         m_lastRow.locator = -1;
         return true;
     }
-    row->values.clear();
-    const int count = int(m_columns.size());
-    row->values.reserve(count);
-    for (int c = 0; c < count; ++c)
-        row->values.push_back(m_statement->value(c));
+    if (primed) {
+        row->values = std::move(m_primedRow.values);
+    } else {
+        row->values.clear();
+        const int count = int(m_columns.size());
+        row->values.reserve(count);
+        for (int c = 0; c < count; ++c)
+            row->values.push_back(m_statement->value(c));
+    }
     if (m_live) {
         row->locator = qint64(m_keys.size()) - 1;
     } else {

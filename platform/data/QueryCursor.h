@@ -79,7 +79,8 @@ class QueryCursor : public DataCursor {
     qint64 m_position = 0;      // rows stepped in the statement's current run
     bool m_parked = true;       // the statement is reset; the next read runs it again
     bool m_done = false;        // the statement's rows are all known
-    bool m_primed = false;      // the statement stands on a row not taken yet
+    bool m_primed = false;      // the first step's row is not taken yet
+    CursorRow m_primedRow;      // its values, and its key as locator
     qint64 m_total = -1;        // rows of a read-only result, once known
     CursorRow m_lastRow;        // the row stepped last
 };
