@@ -30,7 +30,9 @@ struct StockFields {
         prodali = addField<TIntegerField>(owner, dataSet, "prodali");
         ostalos = addField<TIntegerField>(owner, dataSet, "Ostalos");
         ostalos->SetCalculated(true);
-        dataSet->OnCalcFields = [this](TDataSet *) { ostalos->SetAsInteger(vsego->AsInteger() - prodali->AsInteger()); };
+        dataSet->OnCalcFields = [this](TDataSet *) {
+            ostalos->SetAsInteger(vsego->AsInteger() - prodali->AsInteger());
+        };
     }
     TIntegerField *vsego = nullptr;
     TIntegerField *prodali = nullptr;
@@ -124,4 +126,4 @@ inline constexpr const char *kSearchCondition = "where Name like :Name";
 inline constexpr const char *kInStockCondition = "where vsego>prodali";
 inline constexpr const char *kSoldOutCondition = "where vsego<=prodali";
 
-}  // namespace bench
+} // namespace bench

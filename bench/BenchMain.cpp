@@ -3,8 +3,8 @@
 #include "PlatformClasses.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -17,7 +17,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext &context, const QStr
     fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -23,7 +23,7 @@ std::unique_ptr<BenchTable> openWindow(benchmark::State &state)
 
 const QString &searchPattern()
 {
-    static const QString pattern = bench::kWindowPattern + "%";  // as the window appends it
+    static const QString pattern = bench::kWindowPattern + "%"; // as the window appends it
     return pattern;
 }
 
@@ -97,7 +97,7 @@ void BM_QueryLastAfterWrite(benchmark::State &state)
     runLast(state, true);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_WindowSearchStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowInStockList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

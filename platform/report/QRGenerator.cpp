@@ -240,7 +240,7 @@ void QRGenerator::printText(TQRCustomLabel *text, double x0, double y0, const QR
     const QString value = text->printText(context);
     const TextLook &look = lookOf(text);
     const QRFontSpec &font = look.font;
-    const double width = !text->AutoSize()       ? size.Width
+    const double width = !text->AutoSize()      ? size.Width
                          : look.fixedWidth >= 0 ? look.fixedWidth
                                                 : widthOf(look, value);
     double x = x0 + size.Left;

@@ -9,7 +9,7 @@
 #include <sqlite3.h>
 
 class StatementRuns {
-public:
+  public:
     explicit StatementRuns(const QString &piece) : m_piece(piece)
     {
         m_connection = engine::Session::named("Default").connection("Zakaz");
@@ -22,7 +22,7 @@ public:
     int count() const { return m_count; }
     void clear() { m_count = 0; }
 
-private:
+  private:
     static int traced(unsigned, void *context, void *statement, void *)
     {
         auto *self = static_cast<StatementRuns *>(context);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kItems = 150;  // far more than the grids show
+constexpr int kItems = 150; // far more than the grids show
 
 QString itemName(int i)
 {
@@ -22,11 +22,11 @@ QString itemName(int i)
 
 struct CommandCase {
     const char *label;
-    std::function<void()> command;  // run inside the search window
-    QString condition;              // the same rows, for the expected names
+    std::function<void()> command; // run inside the search window
+    QString condition;             // the same rows, for the expected names
 };
 
-}  // namespace
+} // namespace
 
 using SearchRuns = LedgerRun;
 

@@ -10,8 +10,8 @@ namespace {
 
 struct PacingCase {
     const char *label;
-    int msPerPage;                 // how far the clock moves while a page is made
-    std::vector<int> shownCounts;  // the page count painted after each page
+    int msPerPage;                // how far the clock moves while a page is made
+    std::vector<int> shownCounts; // the page count painted after each page
 };
 
 class PreviewPacing : public StockListRun, public ::testing::WithParamInterface<PacingCase> {};
@@ -19,7 +19,7 @@ class PreviewPacing : public StockListRun, public ::testing::WithParamInterface<
 TEST_P(PreviewPacing, PageCountFollowsAtABoundedRate)
 {
     const PacingCase &c = GetParam();
-    startWithItems(100);  // five pages
+    startWithItems(100); // five pages
     std::vector<int> shownPages, shownCounts;
     testing_hooks::SetReportPageHandler([&](QWidget *window, int) {
         auto *preview = dynamic_cast<QRPreviewWindow *>(window);
@@ -35,7 +35,7 @@ TEST_P(PreviewPacing, PageCountFollowsAtABoundedRate)
         preview.close();
     });
     printCommand();
-    EXPECT_EQ(shownPages, std::vector<int>(5, 1));  // the first page at once, and it stays
+    EXPECT_EQ(shownPages, std::vector<int>(5, 1)); // the first page at once, and it stays
     EXPECT_EQ(shownCounts, c.shownCounts);
     EXPECT_EQ(finalLabel, "Page 1 of 5");
 }
@@ -77,6 +77,7 @@ TEST_P(ClockReads, OncePerPageAsItsHeaderPrints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, ClockReads,
-                         ::testing::Values(ClockCase{0, 1}, ClockCase{23, 1}, ClockCase{24, 2}, ClockCase{100, 5}));
+                         ::testing::Values(ClockCase{0, 1}, ClockCase{23, 1}, ClockCase{24, 2},
+                                           ClockCase{100, 5}));
 
-}  // namespace
+} // namespace
