@@ -16,11 +16,30 @@ namespace {
 const char *const kFamilies[10] = {"Болт М8",  "Гайка М8", "Шайба",   "Винт",   "Шпилька",
                                    "Подшипник", "Сальник", "Ремень", "Фильтр", "Прокладка"};
 
+// scripts/bench keeps the generated databases in its build folder, so a
+// million rows are made once per build folder, not once per run.
 QString cacheFolder()
 {
-    const QString folder = QDir::temp().filePath(QStringLiteral("zorvel-bench"));
+    const QString given = qEnvironmentVariable("ZORVEL_BENCH_DATA");
+    const QString folder = given.isEmpty() ? QDir::temp().filePath(QStringLiteral("zorvel-bench")) : given;
     QDir().mkpath(folder);
     return folder;
+}
+
+// The letter case of a name family as stock lists mix it: as written, upper
+// case, lower case, and only the first word capitalised.
+QString inCase(const QString &family, int variant)
+{
+    switch (variant) {
+    case 1:
+        return family.toUpper();
+    case 2:
+        return family.toLower();
+    case 3:
+        return family.left(1).toUpper() + family.mid(1).toLower();
+    default:
+        return family;
+    }
 }
 
 void check(sqlite3 *db, int rc, const char *what)
@@ -49,7 +68,7 @@ void generate(const QString &path, int rows)
           "prepare");
     for (int i = 1; i <= rows; ++i) {
         const QByteArray name = stockName(i).toUtf8();
-        const int vsego = 10 + i % 90;
+        const int vsego = i % 40;
         const int prodali = i % 13;
         sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(stmt, 2, vsego);
@@ -71,12 +90,14 @@ void generate(const QString &path, int rows)
 
 QString stockName(int number)
 {
-    return QStringLiteral("%1 %2").arg(QString::fromUtf8(kFamilies[number % 10])).arg(number, 6, 10, QChar(u'0'));
+    const QString family = inCase(QString::fromUtf8(kFamilies[number % 10]), (number / 10) % 4);
+    return QStringLiteral("%1 %2").arg(family).arg(number, 6, 10, QChar(u'0'));
 }
 
 QString stockDatabase(int rows)
 {
-    const QString path = cacheFolder() + QStringLiteral("/stock-%1.db").arg(rows);
+    // The name tells the data's generation apart from older caches.
+    const QString path = cacheFolder() + QStringLiteral("/stock-mixed-%1.db").arg(rows);
     if (!QFile::exists(path))
         generate(path, rows);
     return path;

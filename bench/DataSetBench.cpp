@@ -3,7 +3,10 @@
 // posting one change, and the name search read row by row through the dataset.
 // The same opening and jumps run on a table whose "№" is a plain column with an
 // index of its own, which the table pages through instead of the rowid.
-// Each case reports heap_bytes, the heap the open dataset holds.
+// Each case reports heap_bytes, the heap the open dataset holds; the search
+// also its peak_heap_bytes, the most it held while it ran, and the cold open
+// the cost of a new session and connection (schema reads, the exclusive lock).
+#include "BenchDataSets.h"
 #include "BenchSupport.h"
 
 #include "data/DB.h"
@@ -11,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sqlite3.h>
@@ -18,61 +22,7 @@
 
 namespace {
 
-constexpr int kScreenRows = 40;
-
-// The main table with the ledger's fields and its remaining-quantity rule, shown
-// by a grid-sized data link.
-struct BenchTable {
-    BenchTable()
-    {
-        table = new TTable(&owner);
-        table->SetName("Table1");
-        table->SetDatabaseName("Zakaz");
-        table->SetTableName("zakaz");
-        table->SetIndexFieldNames("№");
-        add<TFloatField>("Cena");
-        add<TAutoIncField>("№");
-        add<TStringField>("Name")->SetSize(100);
-        vsego = add<TIntegerField>("Vsego");
-        prodali = add<TIntegerField>("prodali");
-        ostalos = add<TIntegerField>("Ostalos");
-        ostalos->SetCalculated(true);
-        table->OnCalcFields = [this](TDataSet *) {
-            ostalos->SetAsInteger(vsego->AsInteger() - prodali->AsInteger());
-        };
-        source = new TDataSource(&owner);
-        source->SetDataSet(table);
-        grid.SetBufferCount(kScreenRows);
-        grid.SetDataSource(source);
-    }
-    ~BenchTable() { grid.SetDataSource(nullptr); }
-    template <class Field> Field *add(const char *name)
-    {
-        auto *field = new Field(&owner);
-        field->SetFieldName(QString::fromUtf8(name));
-        field->SetDataSet(table);
-        return field;
-    }
-    // Reads every row the grid shows, as painting does.
-    void readScreen()
-    {
-        const int active = grid.ActiveRecord();
-        for (int i = 0; i < grid.RecordCount(); ++i) {
-            grid.SetActiveRecord(i);
-            for (TField *field : table->Fields().list())
-                benchmark::DoNotOptimize(field->DisplayText());
-        }
-        grid.SetActiveRecord(active);
-    }
-
-    TComponent owner{nullptr};
-    TTable *table = nullptr;
-    TDataSource *source = nullptr;
-    TIntegerField *vsego = nullptr;
-    TIntegerField *prodali = nullptr;
-    TIntegerField *ostalos = nullptr;
-    TDataLink grid;
-};
+using bench::BenchTable;
 
 void BM_TableOpenFirstScreen(benchmark::State &state)
 {
@@ -86,6 +36,25 @@ void BM_TableOpenFirstScreen(benchmark::State &state)
         held = double(bench::heapInUse()) - double(before);
     }
     state.counters["heap_bytes"] = held;
+}
+
+// As at start-up: a new session and connection, the exclusive open of the
+// table, the first screen of rows.
+void BM_TableColdOpen(benchmark::State &state)
+{
+    bench::useStockAlias(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Session::closeAllSessions();
+        auto stock = std::make_unique<BenchTable>(false, true);
+        state.ResumeTiming();
+        stock->table->Open();
+        stock->readScreen();
+        state.PauseTiming();
+        stock.reset();
+        state.ResumeTiming();
+    }
+    engine::Session::closeAllSessions();
 }
 
 void BM_TableJumpMiddle(benchmark::State &state)
@@ -198,21 +167,35 @@ void runSearch(benchmark::State &state, const QString &pattern)
     query->SQL()->Add(bench::kSearchStatement);
     query->ParamByName("p")->SetAsString(pattern);
     double held = 0;
+    double peak = 0;
+    sqlite3_int64 enginePeak = 0;
     qint64 found = 0;
     for (auto _ : state) {
         const std::size_t before = bench::heapInUse();
+        sqlite3_int64 current = 0, highWater = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highWater, 1);
+        const sqlite3_int64 engineBefore = current;
         query->Open();
+        // The sorter holds every match once the first row is out: the peak lies
+        // between the open and the last row, so it is sampled along the way.
+        std::size_t most = bench::heapInUse();
         TField *name = query->FieldByName("Name");
         found = 0;
         for (; !query->Eof(); query->Next()) {
             benchmark::DoNotOptimize(name->AsString());
-            ++found;
+            if (++found % 4096 == 0)
+                most = std::max(most, bench::heapInUse());
         }
         held = double(bench::heapInUse()) - double(before);
+        peak = double(std::max(most, bench::heapInUse())) - double(before);
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highWater, 0);
+        enginePeak = highWater - engineBefore;
         query->Close();
     }
     state.counters["rows_found"] = double(found);
     state.counters["heap_bytes"] = held;
+    state.counters["peak_heap_bytes"] = peak;
+    state.counters["engine_peak_bytes"] = double(enginePeak);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -229,6 +212,7 @@ void BM_QuerySearchSubstring(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_TableOpenFirstScreen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableColdOpen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableJumpMiddle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TablePostEdit)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IndexedTableOpenFirstScreen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
-// The stock list report over N items: every page generated into the page store,
-// as the preview does, without the window. Counters: pages, heap held after the
+// The stock list report over N items: every page generated into the page store
+// without the window (BM_ReportGenerate), and the same through the preview
+// window as the print command opens it (BM_ReportPreview: messages let through
+// before each row, the first page painted, the page count following). Counters: pages, heap held after the
 // generation (heap_bytes) and the size of the temporary page file. The time per
 // page and the heap should not grow with N: the store keeps 100,000 bytes in
 // memory and one offset per later page.
@@ -9,6 +11,8 @@
 #include "report/QRCtrls.h"
 #include "report/QRGenerator.h"
 #include "report/QRPageStore.h"
+#include "report/QRPreview.h"
+#include "report/QRTesting.h"
 #include "report/QuickRpt.h"
 
 #include <benchmark/benchmark.h>
@@ -101,6 +105,36 @@ void BM_ReportGenerate(benchmark::State &state)
         benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The preview closes as soon as its pages are made; the wait that would follow
+// is the user's, not the report's.
+void BM_ReportPreview(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    bench::useStockAlias(items);
+    TQuickRep report(nullptr);
+    TQuery query(nullptr);
+    query.SetName("Query1");
+    query.SetDatabaseName("Zakaz");
+    query.SQL()->Assign({QString::fromUtf8("SELECT №, Name, Vsego, prodali, Ostalos,Cena"), "FROM zakaz Zakaz",
+                         QString::fromUtf8("ORDER BY №")});
+    buildStockList(report, query);
+    int pages = 0;
+    testing_hooks::SetPreviewHandler([&pages](QRPreviewWindow &preview) {
+        pages = preview.pageCount();
+        preview.close();
+    });
+    for (auto _ : state) {
+        query.Close();
+        query.Open();
+        report.Preview();
+    }
+    testing_hooks::SetPreviewHandler(nullptr);
+    state.counters["pages"] = pages;
+    state.counters["time_per_page"] =
+        benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReportGenerate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportPreview)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -119,8 +119,8 @@ TForm2::TForm2(TComponent *Owner) : TForm(Owner, "ledger/Unit2.layout")
 
 // Name search. The typed text goes in as the parameter's value, never into the
 // statement, so quotes, colons and semicolons are plain characters; % and _
-// keep their LIKE meaning. The statement runs twice: once to let the engine
-// refuse it before the mode changes, once when the query opens.
+// keep their LIKE meaning. The run step lets the engine refuse the statement
+// before the mode changes; the open that follows takes over what it ran.
 void TForm2::Button1Click(TObject * /*Sender*/)
 {
     if (Edit1->Text().isEmpty())

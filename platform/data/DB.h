@@ -332,7 +332,9 @@ public:
     TParams *Params() { return &m_params; }
     TParam *ParamByName(const String &name);  // "<Name>: Parameter '%s' not found"
     // Requires the query closed; prepares and runs the statement once without
-    // opening a result. A rejected statement raises the engine's error.
+    // opening a result. A rejected statement raises the engine's error. A
+    // selecting statement is kept on its first row for the next Open to take
+    // over while the text, the parameter values and RequestLive stay the same.
     void ExecSQL();
 
     bool RequestLive() const { return m_requestLive; }
@@ -347,9 +349,11 @@ protected:
     std::unique_ptr<DataCursor> openCursor() override;
 
 private:
+    struct RanStatement;
     void sqlChanged();
     TStrings m_sql;
     TParams m_params;
+    std::unique_ptr<RanStatement> m_ran;
     bool m_requestLive = false;
     bool m_filtered = false;
     bool m_autoRefresh = false;

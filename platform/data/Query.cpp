@@ -1,5 +1,10 @@
 // TQuery: statement lines with ":Name" parameters, run once by ExecSQL or opened
 // as a result (live when asked and possible).
+//
+// ExecSQL of a selecting statement keeps the statement it stepped, standing on
+// its first row: when the query is opened next with the same text, parameter
+// values and settings, the result takes that statement over instead of running
+// it again, so a search run and then opened costs one scan and one sort.
 #include "DataMessages.h"
 #include "QueryCursor.h"
 #include "SqlParameters.h"
@@ -17,7 +22,26 @@ std::vector<QVariant> argumentsFor(const ParsedStatement &parsed, const TParams 
     return arguments;
 }
 
+bool sameArguments(const std::vector<QVariant> &a, const std::vector<QVariant> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].typeId() != b[i].typeId() || a[i].isNull() != b[i].isNull() || a[i] != b[i])
+            return false;
+    return true;
+}
+
 } // namespace
+
+// The statement ExecSQL ran, with what it was run with.
+struct TQuery::RanStatement {
+    std::unique_ptr<QueryCursor> cursor;
+    QString text;
+    std::vector<QVariant> arguments;
+    bool live = false;
+    std::shared_ptr<engine::Connection> connection;
+};
 
 TQuery::TQuery(TComponent *Owner) : TDBDataSet(Owner)
 {
@@ -27,11 +51,13 @@ TQuery::TQuery(TComponent *Owner) : TDBDataSet(Owner)
 TQuery::~TQuery()
 {
     m_sql.OnChange = nullptr;
+    m_ran.reset();
     Close();
 }
 
 void TQuery::sqlChanged()
 {
+    m_ran.reset();
     Close();
     m_params.parseFrom(m_sql.Text());
 }
@@ -48,15 +74,18 @@ void TQuery::ExecSQL()
 {
     if (Active())
         raiseDataSetError(this, datamsg::OpenDataSet);
+    m_ran.reset();
     const ParsedStatement parsed = parseStatementParameters(m_sql.Text());
     if (parsed.text.trimmed().isEmpty())
         raiseDataSetError(this, datamsg::NoSqlStatement);
     std::shared_ptr<engine::Connection> connection = databaseConnection();
-    engine::Statement statement(connection, parsed.text);
-    const std::vector<QVariant> arguments = argumentsFor(parsed, m_params);
-    for (size_t i = 0; i < arguments.size(); ++i)
-        statement.bind(int(i) + 1, arguments[i]);
-    statement.step();
+    std::vector<QVariant> arguments = argumentsFor(parsed, m_params);
+    auto cursor = std::make_unique<QueryCursor>(connection, parsed.text, arguments, m_requestLive);
+    const bool selecting = !cursor->columns().empty();
+    cursor->runFirstStep();
+    if (selecting)
+        m_ran.reset(new RanStatement{std::move(cursor), parsed.text, std::move(arguments), m_requestLive,
+                                     std::move(connection)});
 }
 
 std::unique_ptr<DataCursor> TQuery::openCursor()
@@ -64,8 +93,13 @@ std::unique_ptr<DataCursor> TQuery::openCursor()
     const ParsedStatement parsed = parseStatementParameters(m_sql.Text());
     if (parsed.text.trimmed().isEmpty())
         raiseDataSetError(this, datamsg::NoSqlStatement);
-    return std::make_unique<QueryCursor>(databaseConnection(), parsed.text, argumentsFor(parsed, m_params),
-                                         m_requestLive);
+    std::shared_ptr<engine::Connection> connection = databaseConnection();
+    std::vector<QVariant> arguments = argumentsFor(parsed, m_params);
+    std::unique_ptr<RanStatement> ran = std::move(m_ran);
+    if (ran && ran->text == parsed.text && ran->live == m_requestLive && ran->connection == connection &&
+        sameArguments(ran->arguments, arguments))
+        return std::move(ran->cursor);
+    return std::make_unique<QueryCursor>(connection, parsed.text, arguments, m_requestLive);
 }
 
 bool TQuery::SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context)

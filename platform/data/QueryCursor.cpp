@@ -55,6 +55,7 @@ void QueryCursor::park()
     if (!m_parked) {
         m_statement->reset();
         m_parked = true;
+        m_primed = false;
         m_position = 0;
     }
 }
@@ -69,14 +70,34 @@ void QueryCursor::noticeReset()
     }
 }
 
+void QueryCursor::runFirstStep()
+{
+    rewind();
+    if (m_statement->step()) {
+        // Kept as values, so that the row stays good whatever resets the
+        // statement before the result is opened.
+        m_primedRow.values.clear();
+        for (int c = 0; c < int(m_columns.size()); ++c)
+            m_primedRow.values.push_back(m_statement->value(c));
+        m_primedRow.locator = m_keyColumn >= 0 ? m_statement->int64Value(m_keyColumn) : 0;
+        m_primed = true;
+        return;
+    }
+    m_done = true;
+    if (!m_live)
+        m_total = 0;
+    park();
+}
+
 void QueryCursor::rewind()
 {
     m_statement->reset();
     m_parked = false;
+    m_primed = false;
     m_position = 0;
 }
 
-bool QueryCursor::stepNext(CursorRow &row)
+bool QueryCursor::stepNext(CursorRow *row)
 {
     if (m_done)
         return false;
@@ -90,39 +111,64 @@ bool QueryCursor::stepNext(CursorRow &row)
         if (m_live)
             skip = qint64(m_keys.size()) - qint64(m_touched.size());
     }
-    for (;;) {
-        if (!m_statement->step()) {
-            m_done = true;
+    // The row the first step stopped on comes first; it is the result's first
+    // row, with nothing taken or written before it.
+    const bool primed = m_primed;
+    m_primed = false;
+    if (!primed) {
+        for (;;) {
+            if (!m_statement->step()) {
+                m_done = true;
+                if (!m_live)
+                    m_total = m_position;
+                park();
+                return false;
+            }
+            ++m_position;
             if (!m_live)
-                m_total = m_position;
-            park();
-            return false;
-        }
-        ++m_position;
-        if (!m_live)
+                break;
+            const qint64 key = m_statement->int64Value(m_keyColumn);
+            if (m_touched.count(key))
+                continue; // taken already, wherever it stands now
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
             break;
-        const qint64 key = m_statement->int64Value(m_keyColumn);
-        if (m_touched.count(key))
-            continue; // taken already, wherever it stands now
-        if (skip > 0) {
-            --skip;
-            continue;
         }
-        break;
-    }
-    row.values.clear();
-    const int count = int(m_columns.size());
-    row.values.reserve(count);
-    for (int c = 0; c < count; ++c)
-        row.values.push_back(m_statement->value(c));
-    if (m_live) {
-        m_keys.push_back(m_statement->int64Value(m_keyColumn));
-        row.locator = qint64(m_keys.size()) - 1;
     } else {
-        row.locator = m_position - 1;
-        m_lastRow = row;
+        ++m_position;
+    }
+    if (m_live)
+        m_keys.push_back(primed ? m_primedRow.locator : m_statement->int64Value(m_keyColumn));
+    if (!row) {
+        m_lastRow.locator = -1;
+        return true;
+    }
+    if (primed) {
+        row->values = std::move(m_primedRow.values);
+    } else {
+        row->values.clear();
+        const int count = int(m_columns.size());
+        row->values.reserve(count);
+        for (int c = 0; c < count; ++c)
+            row->values.push_back(m_statement->value(c));
+    }
+    if (m_live) {
+        row->locator = qint64(m_keys.size()) - 1;
+    } else {
+        row->locator = m_position - 1;
+        m_lastRow = *row;
     }
     return true;
+}
+
+void QueryCursor::takeRemainingKeys()
+{
+    if (!m_live)
+        return;
+    while (stepNext(nullptr)) {
+    }
 }
 
 qint64 QueryCursor::rowCount() const
@@ -154,14 +200,14 @@ std::optional<CursorRow> QueryCursor::rowAt(qint64 ordinal)
             return readByKey(ordinal);
         CursorRow row;
         while (qint64(m_keys.size()) <= ordinal)
-            if (!stepNext(row))
+            if (!stepNext(&row))
                 return std::nullopt;
         return row;
     }
     if (m_total >= 0 && ordinal >= m_total)
         return std::nullopt;
     noticeReset();
-    if (!m_parked && ordinal == m_position - 1)
+    if (!m_parked && ordinal == m_position - 1 && m_lastRow.locator == ordinal)
         return m_lastRow;
     if (m_parked || ordinal < m_position) {
         m_done = false;
@@ -169,7 +215,7 @@ std::optional<CursorRow> QueryCursor::rowAt(qint64 ordinal)
     }
     CursorRow row;
     while (m_position <= ordinal)
-        if (!stepNext(row))
+        if (!stepNext(&row))
             return std::nullopt;
     return row;
 }
@@ -182,8 +228,7 @@ void QueryCursor::stepToEnd()
         m_done = false;
         rewind();
     }
-    CursorRow row;
-    while (stepNext(row)) {
+    while (stepNext(nullptr)) {
     }
 }
 
@@ -281,6 +326,7 @@ void QueryCursor::update(const CursorRow &row, const ColumnValues &values)
 {
     if (!m_live || values.empty() || row.locator < 0 || row.locator >= qint64(m_keys.size()))
         return;
+    takeRemainingKeys();
     const qint64 key = m_keys[size_t(row.locator)];
     m_touched.insert(key);
     updateRowByKey(*m_connection, m_baseTable, m_baseKey, m_originNames, values, key);
@@ -292,11 +338,10 @@ CursorRow QueryCursor::insert(const ColumnValues &values, const CursorRow *befor
     for (const auto &item : values)
         if (item.first != m_keyColumn) // the engine numbers new rows
             given.push_back(item);
+    takeRemainingKeys();
     qint64 position = before ? before->locator : -1;
-    if (position < 0 || position > qint64(m_keys.size())) {
-        stepToEnd();
+    if (position < 0 || position > qint64(m_keys.size()))
         position = qint64(m_keys.size());
-    }
     const qint64 key = insertRow(*m_connection, m_baseTable, m_originNames, given);
     m_keys.insert(m_keys.begin() + position, key);
     m_touched.insert(key);
@@ -309,6 +354,7 @@ void QueryCursor::remove(const CursorRow &row)
 {
     if (!m_live || row.locator < 0 || row.locator >= qint64(m_keys.size()))
         return;
+    takeRemainingKeys();
     const qint64 key = m_keys[size_t(row.locator)];
     deleteRowByKey(*m_connection, m_baseTable, m_baseKey, key);
     m_keys.erase(m_keys.begin() + row.locator);
@@ -329,9 +375,8 @@ std::optional<CursorRow> QueryCursor::refresh(const CursorRow *current)
         return std::nullopt;
     if (!key)
         return *current;
-    CursorRow row;
-    while (stepNext(row))
+    while (stepNext(nullptr))
         if (m_keys.back() == *key)
-            return CursorRow{row.locator, {}};
+            return CursorRow{qint64(m_keys.size()) - 1, {}};
     return CursorRow{std::min<qint64>(current->locator, qint64(m_keys.size()) - 1), {}};
 }

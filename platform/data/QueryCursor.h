@@ -4,6 +4,11 @@
 // so that rows behind the window are read again from the table by key and posts,
 // inserts and deletes go to that table. A read-only result that has to go back
 // beyond the dataset's window runs its statement again and skips forward.
+//
+// A live result takes the keys of all its remaining rows before it writes: the
+// write resets the connection's unfinished reads, and running a sorted
+// statement again would cost the whole scan and sort once more. Afterwards every
+// row is read by key, so no row is lost, doubled or reordered by the write.
 #pragma once
 
 #include "DataCursor.h"
@@ -36,13 +41,18 @@ class QueryCursor : public DataCursor {
 
     // Resets the statement so that the connection holds no read transaction for it.
     void park();
+    // Steps the statement once, as running it does: a statement the engine
+    // refuses raises here. A row it yields is the first one read afterwards.
+    void runFirstStep();
 
   private:
     std::optional<CursorRow> rowAt(qint64 ordinal);
     // Rows from `start` on while there are any, and the rows before `end`.
     std::vector<CursorRow> rowsFrom(qint64 start, int count);
     std::vector<CursorRow> rowsUpTo(qint64 end, int count);
-    bool stepNext(CursorRow &row); // the next row of the statement
+    // The next row of the statement; without `row` only its key is kept.
+    bool stepNext(CursorRow *row);
+    void takeRemainingKeys(); // live: every key of the result, before a write
     void rewind();                 // runs the statement again from its first row
     void noticeReset();            // parked when a write on the connection reset the statement
     qint64 rowCount() const;       // ordinals known so far
@@ -69,6 +79,8 @@ class QueryCursor : public DataCursor {
     qint64 m_position = 0;      // rows stepped in the statement's current run
     bool m_parked = true;       // the statement is reset; the next read runs it again
     bool m_done = false;        // the statement's rows are all known
+    bool m_primed = false;      // the first step's row is not taken yet
+    CursorRow m_primedRow;      // its values, and its key as locator
     qint64 m_total = -1;        // rows of a read-only result, once known
     CursorRow m_lastRow;        // the row stepped last
 };

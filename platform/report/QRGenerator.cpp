@@ -47,11 +47,60 @@ QDateTime QRNow()
 
 QRGenerator::QRGenerator(TQuickRep &report) : m_report(report) {}
 
+// The local time of day from the UTC clock and the zone's offset as the run
+// began: asking the system for local time reads the zone every time.
+QDateTime QRGenerator::readClock()
+{
+    if (const auto &clock = qr_hooks::clock())
+        return clock();
+    if (!m_zoneRead) {
+        m_utcOffset = QDateTime::currentDateTime().offsetFromUtc();
+        m_zoneRead = true;
+    }
+    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(m_utcOffset);
+}
+
+const QRGenerator::TextLook &QRGenerator::lookOf(TQRCustomLabel *text)
+{
+    auto found = m_looks.find(text);
+    if (found != m_looks.end())
+        return found->second;
+    TextLook look;
+    look.font = fontOf(m_report, *text);
+    look.measures = -1;
+    for (size_t i = 0; i < m_measures.size() && look.measures < 0; ++i)
+        if (m_measures[i].first == look.font)
+            look.measures = int(i);
+    if (look.measures < 0) {
+        m_measures.push_back({look.font, {}});
+        look.measures = int(m_measures.size()) - 1;
+    }
+    if (auto *label = dynamic_cast<TQRLabel *>(text))
+        look.fixedWidth = QRTextWidth(look.font, label->Caption());
+    return m_looks.emplace(text, look).first->second;
+}
+
+double QRGenerator::widthOf(const TextLook &look, const QString &value)
+{
+    QHash<QString, double> &cache = m_measures[size_t(look.measures)].second;
+    const auto found = cache.constFind(value);
+    if (found != cache.constEnd())
+        return *found;
+    if (cache.size() > 4096)
+        cache.clear(); // names rarely repeat; keep the cache to what does
+    const double width = QRTextWidth(look.font, value);
+    cache.insert(value, width);
+    return width;
+}
+
 QRGenerator::Result QRGenerator::run(QRPageSink &sink, const std::function<bool()> &cancelled,
                                      bool letMessagesThrough)
 {
     m_sink = &sink;
     m_sinkStopped = false;
+    m_looks.clear(); // the layout may have changed since the last run
+    m_measures.clear();
+    m_zoneRead = false;
     TDataSet *dataSet = m_report.DataSet();
     if (dataSet && !dataSet->Active())
         dataSet->Open();
@@ -120,6 +169,7 @@ void QRGenerator::startPage()
     m_page.paperWidth = m_report.sheetWidth();
     m_page.paperLength = m_report.sheetLength();
     ++m_pageNumber;
+    m_pageMoment = readClock();
     m_y = m_report.Page().TopMargin;
     TQRBand *header = m_report.bandOfType(rbPageHeader);
     if (header && (m_pageNumber > 1 || (m_report.Options() & FirstPageHeader))) {
@@ -134,7 +184,7 @@ bool QRGenerator::endPage(bool last)
     if (footer && (!last || (m_report.Options() & LastPageFooter)))
         printBand(footer, m_footerTop, false);
     QRPrintContext context;
-    context.now = QRNow();
+    context.now = m_pageMoment;
     context.pageNumber = m_pageNumber;
     for (TQRCustomLabel *text : m_report.texts())
         printText(text, 0, 0, context);
@@ -163,7 +213,7 @@ void QRGenerator::printBand(TQRBand *band, double top, bool emptyRow)
     if (!band->Transparent())
         m_page.addFill(bandRect, rgbOf(band->Color()));
     QRPrintContext context;
-    context.now = QRNow();
+    context.now = m_pageMoment;
     context.pageNumber = m_pageNumber;
     context.emptyRow = emptyRow;
     for (TQRCustomLabel *text : band->texts())
@@ -188,8 +238,11 @@ void QRGenerator::printText(TQRCustomLabel *text, double x0, double y0, const QR
 {
     const TQRSize &size = text->Size();
     const QString value = text->printText(context);
-    const QRFontSpec font = fontOf(m_report, *text);
-    const double width = text->AutoSize() ? QRTextWidth(font, value) : size.Width;
+    const TextLook &look = lookOf(text);
+    const QRFontSpec &font = look.font;
+    const double width = !text->AutoSize()      ? size.Width
+                         : look.fixedWidth >= 0 ? look.fixedWidth
+                                                : widthOf(look, value);
     double x = x0 + size.Left;
     if (text->AutoSize() && text->Alignment() == taRightJustify)
         x += size.Width - width;

@@ -12,7 +12,10 @@
 #include "report/QRPage.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 class TQuickRep;
 class TQRBand;
@@ -47,8 +50,25 @@ private:
     void printBand(TQRBand *band, double top, bool emptyRow);
     void placeBand(TQRBand *band, bool emptyRow);  // applies the fit rule first
     void printText(TQRCustomLabel *text, double x0, double y0, const QRPrintContext &context);
+    QDateTime readClock();
+
+    // What a text keeps between its printings in one run: its font, its width
+    // when its text never changes (labels), and a measure cache shared by the
+    // texts of the same font, since numbers and prices repeat from row to row.
+    struct TextLook {
+        QRFontSpec font;
+        int measures = 0;          // index into m_measures
+        double fixedWidth = -1;    // labels: measured once
+    };
+    const TextLook &lookOf(TQRCustomLabel *text);
+    double widthOf(const TextLook &look, const QString &value);
 
     TQuickRep &m_report;
+    std::unordered_map<const TQRCustomLabel *, TextLook> m_looks;
+    std::vector<std::pair<QRFontSpec, QHash<QString, double>>> m_measures;
+    QDateTime m_pageMoment;   // read as the page header prints
+    int m_utcOffset = 0;      // the time zone, read once a run
+    bool m_zoneRead = false;
     QRPageRecord m_page;
     double m_y = 0;
     int m_pageNumber = 0;

@@ -5,9 +5,11 @@
 #include "forms/Forms.h"
 #include "report/QRPageFile.h"
 #include "report/QRPageStore.h"
+#include "report/QRTesting.h"
 #include "report/QuickRpt.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,6 +25,20 @@
 namespace {
 
 constexpr int SheetMargin = 12;  // grey border around the sheet, in screen pixels
+// While pages are being made the count and the paging buttons follow them at
+// most this often: repainting the toolbar for every page costs more than making it.
+constexpr qint64 RefreshInterval = 100;  // ms
+
+// Milliseconds on a steady clock; a test's report clock stands in for it.
+qint64 refreshClock()
+{
+    if (const auto &clock = qr_hooks::clock())
+        return clock().toMSecsSinceEpoch();
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.elapsed();
+}
 
 void showError(const QString &message)
 {
@@ -156,6 +172,11 @@ QString QRPreviewWindow::pageLabelText() const
     return QString("Page %1 of %2").arg(m_current).arg(pageCount());
 }
 
+QString QRPreviewWindow::shownPageLabel() const
+{
+    return m_pageLabel->text();
+}
+
 void QRPreviewWindow::setZoomMode(ZoomMode mode)
 {
     m_zoomMode = mode;
@@ -211,13 +232,25 @@ void QRPreviewWindow::pagesCleared()
     showPage(0);
 }
 
+bool QRPreviewWindow::refreshDue()
+{
+    const qint64 now = refreshClock();
+    if (now - m_refreshedAt < RefreshInterval && now >= m_refreshedAt)
+        return false;
+    m_refreshedAt = now;
+    return true;
+}
+
 void QRPreviewWindow::pageAdded()
 {
-    // The first page shows as soon as it is made; later ones only change the count.
-    if (m_current == 0)
+    // The first page shows as soon as it is made; later ones only change the
+    // count, which is painted at a bounded rate and once more when generation ends.
+    if (m_current == 0) {
         showPage(1);
-    else
+        m_refreshedAt = refreshClock();
+    } else if (refreshDue()) {
         updateControls();
+    }
 }
 
 void QRPreviewWindow::setGenerating(bool generating)

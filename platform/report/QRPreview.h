@@ -35,6 +35,7 @@ public:
     void nextPage() { showPage(m_current + 1); }
     void lastPage() { showPage(pageCount()); }
     QString pageLabelText() const;
+    QString shownPageLabel() const;  // the page label as painted now
 
     ZoomMode zoomMode() const { return m_zoomMode; }
     void setZoomMode(ZoomMode mode);
@@ -71,6 +72,7 @@ protected:
 private:
     void updateControls();
     void updateView();
+    bool refreshDue();
     QPushButton *addButton(QHBoxLayout *bar, const QString &text, std::function<void()> action);
 
     TQuickRep &m_report;
@@ -81,6 +83,7 @@ private:
     std::vector<QPushButton *> m_buttons;
     ZoomMode m_zoomMode = WholePage;
     int m_current = 0;
+    qint64 m_refreshedAt = 0;  // when the controls last followed the page count, ms
     bool m_generating = false;
     bool m_printing = false;
     bool m_closed = false;
