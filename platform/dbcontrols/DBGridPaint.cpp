@@ -257,18 +257,19 @@ void TDBGrid::paint(QPainter &painter, const QRect &area)
 
 // ---- showing and focus ----
 
-// Each time its window opens, the grid starts at its first column, scrolled fully
-// to the left: a hidden window keeps its grid as it was left, and a list that
-// opens scrolled sideways, with its first columns out of sight, reads as a
-// different list. Showing again after a minimise (spontaneous) keeps the place.
+// Each time its window opens, the grid is scrolled as far to the left as its
+// current cell allows: a hidden window keeps its grid's current column, but a
+// list that opens scrolled sideways, its first columns or its current cell out
+// of sight, reads as a different list. Showing again after a minimise
+// (spontaneous) keeps the place.
 void TDBGrid::View::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
     if (event->spontaneous())
         return;
     InvokeEvent([this] {
-        m_grid->SetSelectedIndex(0);
         horizontalScrollBar()->setValue(0);
+        m_grid->scrollToColumn(m_grid->SelectedIndex());
     });
 }
 

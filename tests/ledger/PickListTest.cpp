@@ -12,6 +12,7 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -238,44 +239,60 @@ private:
 
 }  // namespace
 
-TEST_F(PickList, OpensAtItsFirstColumnWithTheCurrentCellMarked)
+TEST_F(PickList, OpensScrolledToItsFirstColumnWithTheCurrentCellMarked)
 {
     start(Parts);
     TDBGrid *grid = Form8->DBGrid1;
+    QScrollBar *sideways = grid->view()->horizontalScrollBar();
     std::unique_ptr<PaintWatch> watch;
-    // How the list was left before each opening: never shown, scrolled to its
-    // last column and closed by the close box, then the same after a name search
-    // made its columns anew.
-    const char *const openings[] = {"first", "after the close box", "after a search"};
-    int opened = 0;
+    // Each opening: how the list was left before it, the current column it opens
+    // at (a hidden window keeps its grid's current column), and what the user
+    // does before closing it again. It opens scrolled as far left as its current
+    // cell allows.
+    struct Opening {
+        const char *name;
+        int column;
+        std::function<void()> leave;
+    };
+    const std::vector<Opening> openings = {
+        {"first", 0, [&] { sideways->setValue(sideways->maximum()); }},
+        {"after a scroll by the bar", 0,
+         [&] {
+             for (int i = 0; i < 5; ++i)
+                 pressKey(Qt::Key_Right);
+         }},
+        {"after a move to the last column", 5, [&] { sideways->setValue(sideways->maximum()); }},
+        {"after a search that made the columns anew", 5, [] {}},
+    };
+    size_t opened = 0;
     inSearchWindow(
         [&] {
-            for (const char *opening : openings) {
-                SCOPED_TRACE(opening);
+            for (size_t i = 0; i < openings.size(); ++i) {
                 reactivate(Form2);  // as the window system does when the list closes
-                if (opened == 2)
+                if (i == 3)
                     search("Гайка");
                 watch = std::make_unique<PaintWatch>(grid);
                 openPickList();
             }
         },
         [&] {
-            SCOPED_TRACE(openings[opened]);
-            ++opened;
+            const Opening &opening = openings[opened++];
+            SCOPED_TRACE(opening.name);
             QCoreApplication::processEvents();  // the paint after the focus has arrived
-            EXPECT_EQ(grid->SelectedIndex(), 0);
-            EXPECT_EQ(grid->view()->horizontalScrollBar()->value(), 0);
-            EXPECT_EQ(grid->cellRect(0, 0).left(), grid->indicatorWidth());  // "Cena" whole, not cut
+            EXPECT_EQ(grid->SelectedIndex(), opening.column);
+            const QRect current = grid->cellRect(opening.column, 0);
+            EXPECT_GE(current.left(), grid->indicatorWidth());  // the current cell whole, not cut
+            EXPECT_LE(current.right(), grid->viewport()->width());
+            if (current.right() + sideways->value() <= grid->viewport()->width()) {
+                EXPECT_EQ(sideways->value(), 0);  // fits from the first column: "Cena" whole
+            }
             EXPECT_TRUE(grid->view()->hasFocus());
             EXPECT_TRUE(watch->lastPaintMarked());
-            // The user goes to the last column, which scrolls the list sideways.
-            for (int i = 0; i < 5; ++i)
-                pressKey(Qt::Key_Right);
-            EXPECT_EQ(grid->SelectedIndex(), 5);
-            EXPECT_GT(grid->view()->horizontalScrollBar()->value(), 0);
+            opening.leave();
+            EXPECT_GT(sideways->value(), 0);
             Form8->widget()->close();
         });
-    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(opened, openings.size());
     EXPECT_TRUE(m_boxes.empty());
 }
 
