@@ -158,6 +158,21 @@ void TDBGrid::moveRows(int distance)
     m_link->MoveBy(distance);
 }
 
+// A click names a row, not a distance: settling the row being left may move
+// rows about (a posted new row goes to the end of the table, a dropped one takes
+// the rows after it up), so the row under the mouse is identified before and
+// found again after.
+void TDBGrid::moveToRow(int row)
+{
+    const int current = m_link->ActiveRecord();
+    if (!m_link->Active() || row == current)
+        return;
+    m_link->SetActiveRecord(row);
+    const TBookmark target = DataSet()->GetBookmark();
+    m_link->SetActiveRecord(current);
+    DataSet()->gotoBookmark(target, m_link.get(), row);
+}
+
 // Down: an untouched appended row stays as it is; otherwise one row down (settling
 // the row first), and from the last row a new one is appended when the grid may
 // edit. Returns whether the current row changed.
@@ -409,7 +424,7 @@ void TDBGrid::handleMousePress(const QPoint &pos, int button)
     const int current = records > 0 ? m_link->ActiveRecord() : 0;
     const bool wasCurrent = row == current && column == m_selectedIndex;
     if (records > 0 && row != current)
-        moveRows(row - current); // settles first; a failure leaves the row where it was
+        moveToRow(row); // settles first; a failure leaves the row where it was
     if (column < 0 || button != 1)
         return;
     if (wasCurrent) {

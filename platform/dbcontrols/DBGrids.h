@@ -183,6 +183,7 @@ class TDBGrid : public TWinControl {
     void handleMousePress(const QPoint &pos, int button);
     void handleMouseRelease(const QPoint &pos, int button);
     void moveRows(int distance);
+    void moveToRow(int row);
     bool stepDown();
     void moveColumn(int delta, bool wrap);
     bool canEditGrid() const;
