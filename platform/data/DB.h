@@ -155,6 +155,10 @@ public:
     TAlignment Alignment() const override { return taLeftJustify; }
     String DisplayText() const override;
     void SetAsString(const String &value) override;  // keeps the first Size() characters
+    // The first Size() characters of `text` as a reader counts them: a character
+    // outside the Basic Multilingual Plane or a letter with its combining marks is
+    // one character and is never split.
+    String fitToSize(const String &text) const;
     bool IsValidChar(Char c) const override;  // any printable character
 };
 
