@@ -4,6 +4,7 @@
 #include "DBGrids.h"
 
 #include "Beep.h"
+#include "DBGridEditor.h"
 #include "DBGridView.h"
 #include "forms/Dialogs.h"
 #include "forms/Forms.h"
@@ -115,7 +116,7 @@ void TDBGrid::View::scrollContentsBy(int, int)
 
 bool TDBGrid::View::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->m_editor && event->type() == QEvent::KeyPress) {
+    if (watched == m_grid->m_editor->widget() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         // A key whose handling failed is spent: it must not reach the editor or the grid again.
         bool consumed = true;
@@ -136,7 +137,7 @@ bool TDBGrid::canEditGrid() const
 // Nothing has been typed into the row, neither into its fields nor into the editor.
 bool TDBGrid::rowUntouched() const
 {
-    return !DataSet()->Modified() && !m_editorModified;
+    return !DataSet()->Modified() && !m_editor->typed();
 }
 
 // The visible column whose right border in the title row lies under `pos`, when
@@ -158,21 +159,6 @@ void TDBGrid::moveRows(int distance)
     m_link->MoveBy(distance);
 }
 
-// A click names a row, not a distance: settling the row being left may move
-// rows about (a posted new row goes to the end of the table, a dropped one takes
-// the rows after it up), so the row under the mouse is identified before and
-// found again after.
-void TDBGrid::moveToRow(int row)
-{
-    const int current = m_link->ActiveRecord();
-    if (!m_link->Active() || row == current)
-        return;
-    m_link->SetActiveRecord(row);
-    const TBookmark target = DataSet()->GetBookmark();
-    m_link->SetActiveRecord(current);
-    DataSet()->gotoBookmark(target, m_link.get(), row);
-}
-
 // Down: an untouched appended row stays as it is; otherwise one row down (settling
 // the row first), and from the last row a new one is appended when the grid may
 // edit. Returns whether the current row changed.
@@ -181,7 +167,7 @@ bool TDBGrid::stepDown()
     if (!m_link->Active())
         return false;
     TDataSet *dataSet = DataSet();
-    if (dataSet->State() == dsInsert && rowUntouched() && m_appended)
+    if (dataSet->State() == dsInsert && rowUntouched() && m_editor->appended())
         return false;
     if (m_link->MoveBy(1) != 0)
         return true;
@@ -195,7 +181,7 @@ bool TDBGrid::stepDown()
 void TDBGrid::appendRow()
 {
     DataSet()->Append();
-    m_appended = true;
+    m_editor->setAppended(true);
 }
 
 void TDBGrid::deleteRow()
@@ -214,7 +200,7 @@ void TDBGrid::moveColumn(int delta, bool wrap)
         return;
     const auto at = std::find(visible.begin(), visible.end(), m_selectedIndex);
     const int position = at == visible.end() ? 0 : int(at - visible.begin());
-    writeEditor();
+    m_editor->write();
     int target = position + delta;
     if (target >= int(visible.size())) {
         if (!wrap || !stepDown())
@@ -241,7 +227,7 @@ void TDBGrid::typeCharacter(const String &text)
     }
     if (!m_link->Edit())
         return;
-    showEditor(&text);
+    m_editor->show(&text);
 }
 
 // ---- keys ----
@@ -254,7 +240,7 @@ bool TDBGrid::handleKey(int key, int modifiers, const String &text)
     TDataSet *dataSet = DataSet();
     switch (key) {
     case Qt::Key_Up:
-        if (active && dataSet->State() == dsInsert && rowUntouched() && m_appended)
+        if (active && dataSet->State() == dsInsert && rowUntouched() && m_editor->appended())
             dataSet->Cancel();
         else
             moveRows(-1);
@@ -298,7 +284,7 @@ bool TDBGrid::handleKey(int key, int modifiers, const String &text)
     case Qt::Key_Insert:
         if (!ctrl && !shift && canEditGrid()) {
             dataSet->Insert();
-            m_appended = false;
+            m_editor->setAppended(false);
         }
         return true;
     case Qt::Key_Delete:
@@ -306,8 +292,8 @@ bool TDBGrid::handleKey(int key, int modifiers, const String &text)
             deleteRow();
         return true;
     case Qt::Key_Escape:
-        if (EditorMode() && m_editorModified)
-            resetEditor();
+        if (m_editor->typed())
+            m_editor->reset();
         else if (active && m_link->Editing())
             dataSet->Cancel();
         return true;
@@ -348,9 +334,10 @@ bool TDBGrid::editorKey(int key, int modifiers, const String &text)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        const bool atEdge = !m_editor->hasSelectedText() &&
-                            (key == Qt::Key_Left ? m_editor->cursorPosition() == 0
-                                                 : m_editor->cursorPosition() == m_editor->text().size());
+        const QLineEdit *edit = m_editor->widget();
+        const bool atEdge =
+            !edit->hasSelectedText() && (key == Qt::Key_Left ? edit->cursorPosition() == 0
+                                                             : edit->cursorPosition() == edit->text().size());
         if (!atEdge || shift)
             return false;
         handleKey(key, modifiers, text);
@@ -399,8 +386,7 @@ bool TDBGrid::editorKey(int key, int modifiers, const String &text)
 
 void TDBGrid::handleMousePress(const QPoint &pos, int button)
 {
-    m_pressOnDataCell = false;
-    m_pressOnCurrentCell = false;
+    m_editor->forgetPress();
     const int row = rowAt(pos.y());
     const int column = columnAt(pos.x());
 
@@ -419,22 +405,9 @@ void TDBGrid::handleMousePress(const QPoint &pos, int button)
     const int records = m_link->Active() ? m_link->RecordCount() : 0;
     if (row >= std::max(records, 1))
         return; // below the last row
-    if (!Focused() && !m_editor->hasFocus() && CanFocus())
+    if (!Focused() && !m_editor->widget()->hasFocus() && CanFocus())
         SetFocus();
-    const int current = records > 0 ? m_link->ActiveRecord() : 0;
-    const bool wasCurrent = row == current && column == m_selectedIndex;
-    if (records > 0 && row != current)
-        moveToRow(row); // settles first; a failure leaves the row where it was
-    if (column < 0 || button != 1)
-        return;
-    if (wasCurrent) {
-        m_pressOnCurrentCell = true;
-        if (!EditorMode())
-            showEditor(nullptr);
-    } else if (column != m_selectedIndex) {
-        SetSelectedIndex(column);
-    }
-    m_pressOnDataCell = true;
+    m_editor->pressCell(row, column, button);
 }
 
 void TDBGrid::handleMouseRelease(const QPoint &pos, int button)
@@ -443,10 +416,7 @@ void TDBGrid::handleMouseRelease(const QPoint &pos, int button)
         m_resizingColumn = -1;
         return;
     }
-    const bool chooses = button == 1 && m_pressOnDataCell && !m_pressOnCurrentCell;
-    m_pressOnDataCell = false;
-    m_pressOnCurrentCell = false;
-    if (!chooses || rowAt(pos.y()) < 0 || columnAt(pos.x()) < 0)
+    if (!m_editor->releaseChooses(button) || rowAt(pos.y()) < 0 || columnAt(pos.x()) < 0)
         return;
     if (OnCellClick && m_selectedIndex < m_columns->Count())
         OnCellClick(m_columns->Items(m_selectedIndex));
@@ -458,9 +428,9 @@ void TDBGrid::DoExit()
         return;
     TDataSet *dataSet = DataSet();
     if ((m_options & dgCancelOnExit) && dataSet->State() == dsInsert && rowUntouched()) {
-        hideEditor();
+        m_editor->hide();
         dataSet->Cancel();
         return;
     }
-    writeEditor();
+    m_editor->write();
 }
