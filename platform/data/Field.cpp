@@ -203,7 +203,8 @@ String TStringField::fitToSize(const String &text) const
 
 bool TStringField::IsValidChar(Char c) const
 {
-    return c.isPrint() || c == QChar(' ');
+    // A character outside the Basic Multilingual Plane comes as two surrogates.
+    return c.isPrint() || c == QChar(' ') || c.isSurrogate();
 }
 
 // ---- the fields of a dataset ----

@@ -232,8 +232,21 @@ void TDBGrid::typeCharacter(const String &text)
 
 // ---- keys ----
 
+namespace {
+// Ctrl+M types the character 13 on the desktop: the grid takes it as Enter.
+void controlMAsEnter(int &key, int &modifiers)
+{
+    if (key == Qt::Key_M && (modifiers & Qt::ControlModifier) &&
+        !(modifiers & (Qt::AltModifier | Qt::MetaModifier))) {
+        key = Qt::Key_Return;
+        modifiers = Qt::NoModifier;
+    }
+}
+} // namespace
+
 bool TDBGrid::handleKey(int key, int modifiers, const String &text)
 {
+    controlMAsEnter(key, modifiers);
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool active = m_link->Active();
@@ -317,6 +330,7 @@ bool TDBGrid::handleKey(int key, int modifiers, const String &text)
 // accepted by the field and start the row's edit.
 bool TDBGrid::editorKey(int key, int modifiers, const String &text)
 {
+    controlMAsEnter(key, modifiers);
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     switch (key) {
