@@ -16,6 +16,17 @@ protected:
     {
         Char key;
         const QString text = event->text();
+        // Ctrl+M types the character 13 on the desktop, as Enter does; handlers and
+        // the line edit take it as Enter.
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        const bool controlM = event->key() == Qt::Key_M && (modifiers & Qt::ControlModifier) &&
+                              !(modifiers & (Qt::AltModifier | Qt::MetaModifier));
+        if (controlM) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            keyPressEvent(&enter);
+            event->setAccepted(enter.isAccepted());
+            return;
+        }
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

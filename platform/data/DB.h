@@ -24,6 +24,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDataSet;
@@ -40,6 +41,12 @@ enum TFieldKind { fkData, fkCalculated };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 using TDataSetNotifyEvent = std::function<void(TDataSet *DataSet)>;
+
+// A row's identity rather than its place. Settling a row may move rows about (a
+// posted new row takes its place at the end of the table, a dropped one shifts
+// the rows after it up), but a bookmark still names the same row. Empty for a
+// row that is not stored yet.
+using TBookmark = std::optional<qint64>;
 
 // A field of a dataset. Persistent fields are components stored in the window's
 // layout and bound to their column by FieldName when the dataset opens; a dataset
@@ -148,6 +155,10 @@ public:
     TAlignment Alignment() const override { return taLeftJustify; }
     String DisplayText() const override;
     void SetAsString(const String &value) override;  // keeps the first Size() characters
+    // The first Size() characters of `text` as a reader counts them: a character
+    // outside the Basic Multilingual Plane or a letter with its combining marks is
+    // one character and is never split.
+    String fitToSize(const String &text) const;
     bool IsValidChar(Char c) const override;  // any printable character
 };
 
@@ -192,6 +203,12 @@ public:
     void Next();
     void Prior();
     int MoveBy(int distance);  // returns the distance actually moved
+    // The bookmark of the row the fields read (the current row, unless a data link
+    // has made another of its rows active for painting).
+    TBookmark GetBookmark() const;
+    // Settles the current row, then makes the bookmarked row current, wherever the
+    // settling has moved it; "Record not found" when it is gone.
+    void GotoBookmark(const TBookmark &bookmark);
 
     void Insert();   // settle, then a new empty row before the current one
     void Append();   // settle, then a new empty row after the last one
@@ -232,6 +249,9 @@ public:
     // Makes buffer `index` of the window the one fields read (painting of grid rows).
     int activeBuffer() const;
     void setActiveBuffer(int index);
+    // GotoBookmark for a control that names a row of its link's window: when the
+    // row has to be read anew, it is put at `linkRow` of that link's window.
+    void gotoBookmark(const TBookmark &bookmark, const TDataLink *link, int linkRow);
 
 protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;

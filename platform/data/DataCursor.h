@@ -47,6 +47,13 @@ class DataCursor {
     virtual std::optional<CursorRow> atApproxPosition(double fraction) = 0;
     virtual int knownCount() const { return -1; }
 
+    // A row's identity that outlives its place: writes through the cursor may move
+    // rows or renumber their locators, a bookmark still finds the same row. The
+    // default is the locator itself, for cursors whose locators are keys.
+    virtual qint64 bookmarkOf(const CursorRow &row) { return row.locator; }
+    // The row of `bookmark` as stored now, or nothing when it is gone.
+    virtual std::optional<CursorRow> atBookmark(qint64 bookmark) { return reread(CursorRow{bookmark, {}}); }
+
     // Writes. `before` is the row a new row is inserted in front of (nullptr:
     // appended at the end); the returned row is the new one as stored.
     virtual void update(const CursorRow &row, const ColumnValues &values) = 0;

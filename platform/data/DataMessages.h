@@ -13,6 +13,7 @@ inline constexpr const char *ClosedDataSet = "Cannot perform this operation on a
 inline constexpr const char *OpenDataSet = "Cannot perform this operation on an open dataset";
 inline constexpr const char *EmptyDataSet = "Cannot perform this operation on an empty dataset";
 inline constexpr const char *ReadOnlyDataSet = "Cannot modify a read-only dataset";
+inline constexpr const char *RecordNotFound = "Record not found";
 inline constexpr const char *NotEditing = "Dataset not in edit or insert mode";
 inline constexpr const char *FieldNotFound = "Field '%s' not found";
 inline constexpr const char *FieldReadOnly = "Field '%s' cannot be modified";

@@ -275,7 +275,8 @@ QVariant coerced(const TField *field, const QVariant &value)
         return QVariant(value.toDouble());
     case ftString: {
         const QString text = value.toString();
-        return QVariant(field->Size() > 0 ? text.left(field->Size()) : text);
+        const auto *stringField = dynamic_cast<const TStringField *>(field);
+        return QVariant(stringField ? stringField->fitToSize(text) : text);
     }
     default:
         return value;

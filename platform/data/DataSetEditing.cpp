@@ -38,8 +38,6 @@ void TDataSet::Impl::beginInsert(bool append)
         fillFrom(std::move(rows), 0);
         window.push_back(std::move(fresh));
         active = int(window.size()) - 1;
-        q.m_bof = false;
-        q.m_eof = true;
     } else {
         if (window.empty()) {
             window.push_back(std::move(fresh));
@@ -51,8 +49,8 @@ void TDataSet::Impl::beginInsert(bool append)
             if (int(window.size()) > capacity)
                 window.pop_back();
         }
-        q.m_bof = q.m_eof = false;
     }
+    // Inserting is no move: the beginning and end flags stay as they were.
     readBuffer = -1;
     changed.assign(fieldColumn.size(), false);
     q.m_modified = false;

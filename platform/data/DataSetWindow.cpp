@@ -278,6 +278,43 @@ int TDataSet::MoveBy(int distance)
     return forward ? moved : -moved;
 }
 
+TBookmark TDataSet::GetBookmark() const
+{
+    if (!Active())
+        return std::nullopt;
+    const Record *record = m_impl->readRecord();
+    if (!record || record->fresh)
+        return std::nullopt;
+    return m_impl->cursor->bookmarkOf(Impl::locatorOf(*record));
+}
+
+void TDataSet::GotoBookmark(const TBookmark &bookmark)
+{
+    gotoBookmark(bookmark, nullptr, 0);
+}
+
+void TDataSet::gotoBookmark(const TBookmark &bookmark, const TDataLink *link, int linkRow)
+{
+    CheckBrowseMode();
+    Impl &d = *m_impl;
+    if (!bookmark)
+        raiseDataSetError(this, datamsg::RecordNotFound);
+    // Still in the window: a short move, so that the controls scroll as for a key.
+    for (int i = 0; i < int(d.window.size()); ++i) {
+        const Record &record = d.window[i];
+        if (!record.fresh && d.cursor->bookmarkOf(Impl::locatorOf(record)) == *bookmark) {
+            MoveBy(i - d.active);
+            return;
+        }
+    }
+    std::optional<CursorRow> row = d.cursor->atBookmark(*bookmark);
+    if (!row)
+        raiseDataSetError(this, datamsg::RecordNotFound);
+    d.fillAround(*row, link ? link->firstRecord() + linkRow : d.active);
+    m_bof = m_eof = false;
+    d.notifyDataSetChanged();
+}
+
 double TDataSet::ApproxPosition() const
 {
     if (!Active() || m_impl->window.empty())
@@ -290,9 +327,17 @@ double TDataSet::ApproxPosition() const
 
 void TDataSet::MoveToApproxPosition(double fraction)
 {
-    CheckBrowseMode();
+    CheckActive();
     Impl &d = *m_impl;
-    std::optional<CursorRow> row = d.cursor->atApproxPosition(std::clamp(fraction, 0.0, 1.0));
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    // The place names a row as it stands now, before settling the current row can
+    // move rows about (a posted new row goes to the end); that row is found again after.
+    std::optional<CursorRow> row = d.cursor->atApproxPosition(fraction);
+    const TBookmark target = row ? TBookmark(d.cursor->bookmarkOf(*row)) : std::nullopt;
+    CheckBrowseMode();
+    row = target ? d.cursor->atBookmark(*target) : std::nullopt;
+    if (!row)
+        row = d.cursor->atApproxPosition(fraction);
     if (!row) {
         d.fillFrom({}, 0);
         m_bof = m_eof = true;

@@ -4,6 +4,7 @@
 #include "DataSetImpl.h"
 #include "data/DB.h"
 
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 
@@ -181,12 +182,29 @@ void TStringField::SetAsString(const String &value)
     if (value.isEmpty())
         Clear();
     else
-        SetValue(Size() > 0 ? value.left(Size()) : value);
+        SetValue(fitToSize(value));
+}
+
+String TStringField::fitToSize(const String &text) const
+{
+    // A text no longer in UTF-16 units than the size has no more characters either.
+    if (Size() <= 0 || text.size() <= Size())
+        return text;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    int end = 0;
+    for (int count = 0; count < Size(); ++count) {
+        const qsizetype next = characters.toNextBoundary();
+        if (next < 0)
+            return text;
+        end = int(next);
+    }
+    return text.left(end);
 }
 
 bool TStringField::IsValidChar(Char c) const
 {
-    return c.isPrint() || c == QChar(' ');
+    // A character outside the Basic Multilingual Plane comes as two surrogates.
+    return c.isPrint() || c == QChar(' ') || c.isSurrogate();
 }
 
 // ---- the fields of a dataset ----

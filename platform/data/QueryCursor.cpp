@@ -322,6 +322,28 @@ int QueryCursor::knownCount() const
     return m_total >= 0 ? int(m_total) : -1;
 }
 
+qint64 QueryCursor::bookmarkOf(const CursorRow &row)
+{
+    if (m_live && row.locator >= 0 && row.locator < qint64(m_keys.size()))
+        return m_keys[size_t(row.locator)];
+    return row.locator;
+}
+
+std::optional<CursorRow> QueryCursor::atBookmark(qint64 bookmark)
+{
+    if (!m_live)
+        return rowAt(bookmark);
+    for (qint64 ordinal = 0;; ++ordinal) {
+        if (ordinal == qint64(m_keys.size())) {
+            CursorRow row;
+            if (!stepNext(row))
+                return std::nullopt;
+        }
+        if (m_keys[size_t(ordinal)] == bookmark)
+            return readByKey(ordinal);
+    }
+}
+
 void QueryCursor::update(const CursorRow &row, const ColumnValues &values)
 {
     if (!m_live || values.empty() || row.locator < 0 || row.locator >= qint64(m_keys.size()))

@@ -34,6 +34,10 @@ class QueryCursor : public DataCursor {
     double approxPosition(const CursorRow &row) override;
     std::optional<CursorRow> atApproxPosition(double fraction) override;
     int knownCount() const override;
+    // A live result's bookmark is the row's key, since ordinals shift when a row
+    // is inserted or dropped before it; a read-only result keeps its ordinals.
+    qint64 bookmarkOf(const CursorRow &row) override;
+    std::optional<CursorRow> atBookmark(qint64 bookmark) override;
     void update(const CursorRow &row, const ColumnValues &values) override;
     CursorRow insert(const ColumnValues &values, const CursorRow *before) override;
     void remove(const CursorRow &row) override;

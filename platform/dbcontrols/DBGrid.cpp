@@ -4,11 +4,11 @@
 // Invariants:
 //  - The data link's BufferCount is the number of whole rows that fit on screen,
 //    so the dataset reads exactly the rows the grid can show.
-//  - m_editorModified is true only while the editor holds text the user typed and
-//    that has not yet gone into the field; every settle of the row writes it
-//    (UpdateData) before the row is posted.
+//  - The in-place editor holds typed text only until it goes into the field;
+//    every settle of the row writes it (UpdateData) before the row is posted.
 #include "DBGrids.h"
 
+#include "DBGridEditor.h"
 #include "DBGridView.h"
 #include "forms/Forms.h"
 
@@ -29,8 +29,8 @@ void TDBGrid::Link::ActiveChanged()
 {
     if (m_grid->m_destroying)
         return;
-    m_grid->hideEditor();
-    m_grid->m_appended = false;
+    m_grid->m_editor->hide();
+    m_grid->m_editor->setAppended(false);
     m_grid->m_columns->rebind(DataSet());
     m_grid->layoutChanged();
 }
@@ -39,7 +39,7 @@ void TDBGrid::Link::LayoutChanged()
 {
     if (m_grid->m_destroying)
         return;
-    m_grid->hideEditor();
+    m_grid->m_editor->hide();
     m_grid->m_columns->rebind(DataSet());
     m_grid->layoutChanged();
 }
@@ -49,11 +49,11 @@ void TDBGrid::Link::DataSetChanged()
     if (m_grid->m_destroying)
         return;
     if (!Editing())
-        m_grid->m_appended = false;
+        m_grid->m_editor->setAppended(false);
     if (m_grid->EditorMode())
-        m_grid->resetEditor();
+        m_grid->m_editor->reset();
     m_grid->updateScrollBars();
-    m_grid->placeEditor();
+    m_grid->m_editor->place();
     m_grid->viewport()->update();
 }
 
@@ -62,11 +62,11 @@ void TDBGrid::Link::DataSetScrolled(int)
     if (m_grid->m_destroying)
         return;
     if (!(m_grid->m_options & dgAlwaysShowEditor))
-        m_grid->hideEditor();
+        m_grid->m_editor->hide();
     else
-        m_grid->resetEditor();
+        m_grid->m_editor->reset();
     m_grid->updateScrollBars();
-    m_grid->placeEditor();
+    m_grid->m_editor->place();
     m_grid->viewport()->update();
 }
 
@@ -74,8 +74,8 @@ void TDBGrid::Link::RecordChanged(TField *field)
 {
     if (m_grid->m_destroying)
         return;
-    if (m_grid->EditorMode() && !m_grid->m_editorModified && (!field || field == m_grid->SelectedField()))
-        m_grid->resetEditor();
+    if (m_grid->EditorMode() && !m_grid->m_editor->typed() && (!field || field == m_grid->SelectedField()))
+        m_grid->m_editor->reset();
     m_grid->viewport()->update();
 }
 
@@ -84,7 +84,7 @@ void TDBGrid::Link::EditingChanged()
     if (m_grid->m_destroying)
         return;
     if (!Editing())
-        m_grid->m_appended = false;
+        m_grid->m_editor->setAppended(false);
     m_grid->viewport()->update();
 }
 
@@ -92,7 +92,7 @@ void TDBGrid::Link::UpdateData()
 {
     if (m_grid->m_destroying)
         return;
-    m_grid->writeEditor();
+    m_grid->m_editor->write();
 }
 
 // ---- construction and properties ----
@@ -100,18 +100,16 @@ void TDBGrid::Link::UpdateData()
 TDBGrid::TDBGrid(TComponent *Owner)
     : TWinControl(Owner), m_link(std::make_unique<Link>(this)),
       m_columns(std::make_unique<TDBGridColumns>(this)), m_view(new View(this)),
-      m_editor(new QLineEdit(m_view->viewport()))
+      m_editor(std::make_unique<InplaceEditor>(this, m_view->viewport()))
 {
-    m_editor->hide();
-    m_editor->setFrame(false);
-    m_editor->installEventFilter(m_view);
-    QObject::connect(m_editor, &QLineEdit::textEdited, m_view, [this] { editorEdited(); });
+    m_editor->widget()->installEventFilter(m_view);
+    QObject::connect(m_editor->widget(), &QLineEdit::textEdited, m_view, [this] { m_editor->edited(); });
     QObject::connect(m_view->verticalScrollBar(), &QAbstractSlider::actionTriggered, m_view,
                      [this](int action) { InvokeEvent([this, action] { scrollBarAction(action); }); });
     QObject::connect(m_view->horizontalScrollBar(), &QAbstractSlider::valueChanged, m_view,
                      [this](int value) {
                          m_horizontalOffset = value;
-                         placeEditor();
+                         m_editor->place();
                          viewport()->update();
                      });
     setWidget(m_view);
@@ -137,7 +135,7 @@ QWidget *TDBGrid::viewport() const
 
 QLineEdit *TDBGrid::inplaceEditor() const
 {
-    return m_editor;
+    return m_editor->widget();
 }
 
 TDataLink *TDBGrid::dataLink() const
@@ -154,7 +152,7 @@ void TDBGrid::SetDataSource(TDataSource *source)
 {
     if (source == m_link->DataSource())
         return;
-    hideEditor();
+    m_editor->hide();
     m_link->SetDataSource(source); // ActiveChanged rebuilds or rebinds the columns
 }
 
@@ -167,14 +165,14 @@ void TDBGrid::SetReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
     if (EditorMode())
-        resetEditor();
+        m_editor->reset();
 }
 
 void TDBGrid::SetOptions(TDBGridOptions options)
 {
     m_options = options;
     if (!(m_options & dgEditing))
-        hideEditor();
+        m_editor->hide();
     layoutChanged();
 }
 
@@ -186,7 +184,7 @@ void TDBGrid::TitleFontChanged()
 void TDBGrid::FontChanged()
 {
     TWinControl::FontChanged();
-    m_editor->setFont(Font().toQFont());
+    m_editor->widget()->setFont(Font().toQFont());
     layoutChanged();
 }
 
@@ -198,8 +196,8 @@ void TDBGrid::SetSelectedIndex(int index)
     }
     index = std::clamp(index, 0, m_columns->Count() - 1);
     if (index != m_selectedIndex) {
-        writeEditor();
-        hideEditor();
+        m_editor->write();
+        m_editor->hide();
         m_selectedIndex = index;
     }
     scrollToColumn(index);
@@ -229,7 +227,7 @@ void TDBGrid::columnsChanged()
     if (m_selectedIndex >= m_columns->Count())
         m_selectedIndex = std::max(0, m_columns->Count() - 1);
     updateScrollBars();
-    placeEditor();
+    m_editor->place();
     viewport()->update();
 }
 
@@ -237,7 +235,7 @@ void TDBGrid::layoutChanged()
 {
     m_link->SetBufferCount(VisibleRowCount());
     updateScrollBars();
-    placeEditor();
+    m_editor->place();
     viewport()->update();
 }
 
@@ -252,121 +250,17 @@ void TDBGrid::Loaded()
 
 bool TDBGrid::EditorMode() const
 {
-    return m_editor->isVisibleTo(m_view->viewport());
+    return m_editor->shown();
 }
 
 void TDBGrid::SetEditorMode(bool on)
 {
     if (on) {
-        showEditor(nullptr);
+        m_editor->show(nullptr);
     } else {
-        writeEditor();
-        hideEditor();
+        m_editor->write();
+        m_editor->hide();
     }
-}
-
-// Shows the editor over the current cell with the field's text, or with the text
-// just typed (which then counts as typed, replacing the cell's text).
-void TDBGrid::showEditor(const String *replaceWith)
-{
-    if (!(m_options & dgEditing) || m_selectedIndex >= m_columns->Count())
-        return;
-    TColumn *column = m_columns->Items(m_selectedIndex);
-    TField *field = m_link->Active() && m_link->RecordCount() > 0 ? column->Field() : nullptr;
-    const bool wasShown = EditorMode();
-    m_loadingEditor = true;
-    if (replaceWith)
-        m_editor->setText(*replaceWith);
-    else if (!wasShown)
-        m_editor->setText(field ? field->Text() : String());
-    m_loadingEditor = false;
-    if (replaceWith)
-        m_editorModified = true;
-    m_editor->setReadOnly(!column->CanModify());
-    m_editor->setFont(Font().toQFont());
-    m_editor->setAlignment(field && field->Alignment() == taRightJustify ? Qt::AlignRight : Qt::AlignLeft);
-    placeEditor();
-    const bool gridFocused = m_view->hasFocus();
-    m_editor->show();
-    // While the editor shows, the grid's focus is the editor's: Focused() and
-    // SetFocus() of the grid then mean the editor.
-    m_view->setFocusProxy(m_editor);
-    if (gridFocused)
-        m_editor->setFocus();
-    if (replaceWith)
-        m_editor->end(false);
-    else if (!wasShown)
-        m_editor->selectAll();
-}
-
-void TDBGrid::hideEditor()
-{
-    const bool hadFocus = m_editor->hasFocus();
-    m_view->setFocusProxy(nullptr);
-    m_editor->hide();
-    m_editorModified = false;
-    if (hadFocus)
-        m_view->setFocus();
-}
-
-// Puts the typed text into the field; a conversion error propagates and the
-// editor keeps the text, selected, so the user can correct it.
-void TDBGrid::writeEditor()
-{
-    if (!m_editorModified || m_selectedIndex >= m_columns->Count())
-        return;
-    TField *field = m_columns->Items(m_selectedIndex)->Field();
-    if (!field)
-        return;
-    try {
-        field->SetText(m_editor->text());
-    } catch (...) {
-        m_editor->selectAll();
-        throw;
-    }
-    m_editorModified = false;
-    resetEditor();
-}
-
-void TDBGrid::resetEditor()
-{
-    m_editorModified = false;
-    if (!EditorMode())
-        return;
-    TField *field = m_link->Active() && m_link->RecordCount() > 0 ? SelectedField() : nullptr;
-    const String text = field ? field->Text() : String();
-    m_loadingEditor = true;
-    if (m_editor->text() != text) {
-        m_editor->setText(text);
-        m_editor->selectAll();
-    }
-    m_loadingEditor = false;
-    if (m_selectedIndex < m_columns->Count())
-        m_editor->setReadOnly(!m_columns->Items(m_selectedIndex)->CanModify());
-}
-
-void TDBGrid::placeEditor()
-{
-    if (m_selectedIndex >= m_columns->Count())
-        return;
-    const int row = std::max(0, m_link->Active() ? m_link->ActiveRecord() : 0);
-    m_editor->setGeometry(cellRect(m_selectedIndex, row).adjusted(1, 1, 0, 0));
-}
-
-void TDBGrid::editorEdited()
-{
-    if (m_loadingEditor)
-        return;
-    if (!m_link->Editing()) {
-        // Text changed without a key the grid saw (the editor's context menu).
-        bool editing = false;
-        InvokeEvent([&] { editing = canEditGrid() && m_link->Edit(); });
-        if (!editing) {
-            resetEditor();
-            return;
-        }
-    }
-    m_editorModified = true;
 }
 
 // ---- scroll bars ----

@@ -4,6 +4,7 @@
 #include "DBGrids.h"
 
 #include "Beep.h"
+#include "DBGridEditor.h"
 #include "DBGridView.h"
 #include "forms/Dialogs.h"
 #include "forms/Forms.h"
@@ -115,7 +116,7 @@ void TDBGrid::View::scrollContentsBy(int, int)
 
 bool TDBGrid::View::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->m_editor && event->type() == QEvent::KeyPress) {
+    if (watched == m_grid->m_editor->widget() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         // A key whose handling failed is spent: it must not reach the editor or the grid again.
         bool consumed = true;
@@ -136,7 +137,7 @@ bool TDBGrid::canEditGrid() const
 // Nothing has been typed into the row, neither into its fields nor into the editor.
 bool TDBGrid::rowUntouched() const
 {
-    return !DataSet()->Modified() && !m_editorModified;
+    return !DataSet()->Modified() && !m_editor->typed();
 }
 
 // The visible column whose right border in the title row lies under `pos`, when
@@ -166,7 +167,7 @@ bool TDBGrid::stepDown()
     if (!m_link->Active())
         return false;
     TDataSet *dataSet = DataSet();
-    if (dataSet->State() == dsInsert && rowUntouched() && m_appended)
+    if (dataSet->State() == dsInsert && rowUntouched() && m_editor->appended())
         return false;
     if (m_link->MoveBy(1) != 0)
         return true;
@@ -180,7 +181,7 @@ bool TDBGrid::stepDown()
 void TDBGrid::appendRow()
 {
     DataSet()->Append();
-    m_appended = true;
+    m_editor->setAppended(true);
 }
 
 void TDBGrid::deleteRow()
@@ -199,7 +200,7 @@ void TDBGrid::moveColumn(int delta, bool wrap)
         return;
     const auto at = std::find(visible.begin(), visible.end(), m_selectedIndex);
     const int position = at == visible.end() ? 0 : int(at - visible.begin());
-    writeEditor();
+    m_editor->write();
     int target = position + delta;
     if (target >= int(visible.size())) {
         if (!wrap || !stepDown())
@@ -226,20 +227,33 @@ void TDBGrid::typeCharacter(const String &text)
     }
     if (!m_link->Edit())
         return;
-    showEditor(&text);
+    m_editor->show(&text);
 }
 
 // ---- keys ----
 
+namespace {
+// Ctrl+M types the character 13 on the desktop: the grid takes it as Enter.
+void controlMAsEnter(int &key, int &modifiers)
+{
+    if (key == Qt::Key_M && (modifiers & Qt::ControlModifier) &&
+        !(modifiers & (Qt::AltModifier | Qt::MetaModifier))) {
+        key = Qt::Key_Return;
+        modifiers = Qt::NoModifier;
+    }
+}
+} // namespace
+
 bool TDBGrid::handleKey(int key, int modifiers, const String &text)
 {
+    controlMAsEnter(key, modifiers);
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool active = m_link->Active();
     TDataSet *dataSet = DataSet();
     switch (key) {
     case Qt::Key_Up:
-        if (active && dataSet->State() == dsInsert && rowUntouched() && m_appended)
+        if (active && dataSet->State() == dsInsert && rowUntouched() && m_editor->appended())
             dataSet->Cancel();
         else
             moveRows(-1);
@@ -283,7 +297,7 @@ bool TDBGrid::handleKey(int key, int modifiers, const String &text)
     case Qt::Key_Insert:
         if (!ctrl && !shift && canEditGrid()) {
             dataSet->Insert();
-            m_appended = false;
+            m_editor->setAppended(false);
         }
         return true;
     case Qt::Key_Delete:
@@ -291,8 +305,8 @@ bool TDBGrid::handleKey(int key, int modifiers, const String &text)
             deleteRow();
         return true;
     case Qt::Key_Escape:
-        if (EditorMode() && m_editorModified)
-            resetEditor();
+        if (m_editor->typed())
+            m_editor->reset();
         else if (active && m_link->Editing())
             dataSet->Cancel();
         return true;
@@ -316,6 +330,7 @@ bool TDBGrid::handleKey(int key, int modifiers, const String &text)
 // accepted by the field and start the row's edit.
 bool TDBGrid::editorKey(int key, int modifiers, const String &text)
 {
+    controlMAsEnter(key, modifiers);
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     switch (key) {
@@ -333,9 +348,10 @@ bool TDBGrid::editorKey(int key, int modifiers, const String &text)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        const bool atEdge = !m_editor->hasSelectedText() &&
-                            (key == Qt::Key_Left ? m_editor->cursorPosition() == 0
-                                                 : m_editor->cursorPosition() == m_editor->text().size());
+        const QLineEdit *edit = m_editor->widget();
+        const bool atEdge =
+            !edit->hasSelectedText() && (key == Qt::Key_Left ? edit->cursorPosition() == 0
+                                                             : edit->cursorPosition() == edit->text().size());
         if (!atEdge || shift)
             return false;
         handleKey(key, modifiers, text);
@@ -384,8 +400,7 @@ bool TDBGrid::editorKey(int key, int modifiers, const String &text)
 
 void TDBGrid::handleMousePress(const QPoint &pos, int button)
 {
-    m_pressOnDataCell = false;
-    m_pressOnCurrentCell = false;
+    m_editor->forgetPress();
     const int row = rowAt(pos.y());
     const int column = columnAt(pos.x());
 
@@ -404,22 +419,9 @@ void TDBGrid::handleMousePress(const QPoint &pos, int button)
     const int records = m_link->Active() ? m_link->RecordCount() : 0;
     if (row >= std::max(records, 1))
         return; // below the last row
-    if (!Focused() && !m_editor->hasFocus() && CanFocus())
+    if (!Focused() && !m_editor->widget()->hasFocus() && CanFocus())
         SetFocus();
-    const int current = records > 0 ? m_link->ActiveRecord() : 0;
-    const bool wasCurrent = row == current && column == m_selectedIndex;
-    if (records > 0 && row != current)
-        moveRows(row - current); // settles first; a failure leaves the row where it was
-    if (column < 0 || button != 1)
-        return;
-    if (wasCurrent) {
-        m_pressOnCurrentCell = true;
-        if (!EditorMode())
-            showEditor(nullptr);
-    } else if (column != m_selectedIndex) {
-        SetSelectedIndex(column);
-    }
-    m_pressOnDataCell = true;
+    m_editor->pressCell(row, column, button);
 }
 
 void TDBGrid::handleMouseRelease(const QPoint &pos, int button)
@@ -428,10 +430,7 @@ void TDBGrid::handleMouseRelease(const QPoint &pos, int button)
         m_resizingColumn = -1;
         return;
     }
-    const bool chooses = button == 1 && m_pressOnDataCell && !m_pressOnCurrentCell;
-    m_pressOnDataCell = false;
-    m_pressOnCurrentCell = false;
-    if (!chooses || rowAt(pos.y()) < 0 || columnAt(pos.x()) < 0)
+    if (!m_editor->releaseChooses(button) || rowAt(pos.y()) < 0 || columnAt(pos.x()) < 0)
         return;
     if (OnCellClick && m_selectedIndex < m_columns->Count())
         OnCellClick(m_columns->Items(m_selectedIndex));
@@ -443,9 +442,9 @@ void TDBGrid::DoExit()
         return;
     TDataSet *dataSet = DataSet();
     if ((m_options & dgCancelOnExit) && dataSet->State() == dsInsert && rowUntouched()) {
-        hideEditor();
+        m_editor->hide();
         dataSet->Cancel();
         return;
     }
-    writeEditor();
+    m_editor->write();
 }

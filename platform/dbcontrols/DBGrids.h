@@ -159,6 +159,7 @@ class TDBGrid : public TWinControl {
     // ---- platform internals (painting, tests) ----
     class View;
     class Link;
+    class InplaceEditor;
     QAbstractScrollArea *view() const;
     QWidget *viewport() const;
     QLineEdit *inplaceEditor() const;
@@ -177,6 +178,7 @@ class TDBGrid : public TWinControl {
   private:
     friend class View;
     friend class Link;
+    friend class InplaceEditor;
     // Key and mouse handling, always inside the application's error handling.
     bool handleKey(int key, int modifiers, const String &text);
     bool editorKey(int key, int modifiers, const String &text);
@@ -190,12 +192,6 @@ class TDBGrid : public TWinControl {
     void appendRow();
     void deleteRow();
     void typeCharacter(const String &text);
-    void showEditor(const String *replaceWith);
-    void hideEditor();
-    void writeEditor();
-    void resetEditor();
-    void placeEditor();
-    void editorEdited();
     void scrollToColumn(int column);
     void updateScrollBars();
     void scrollBarAction(int action);
@@ -209,7 +205,7 @@ class TDBGrid : public TWinControl {
     std::unique_ptr<Link> m_link;
     std::unique_ptr<TDBGridColumns> m_columns;
     View *m_view;
-    QLineEdit *m_editor;
+    std::unique_ptr<InplaceEditor> m_editor;
     TFont m_titleFont;
     TDBGridOptions m_options = DefaultDBGridOptions;
     int m_selectedIndex = 0;
@@ -219,10 +215,5 @@ class TDBGrid : public TWinControl {
     int m_resizeStartX = 0;
     int m_resizeStartWidth = 0;
     bool m_readOnly = false;
-    bool m_editorModified = false; // the editor's text was typed, not loaded
-    bool m_appended = false;       // the row being inserted was appended by the grid
-    bool m_pressOnCurrentCell = false;
-    bool m_pressOnDataCell = false;
-    bool m_loadingEditor = false;
     bool m_destroying = false; // notifications of the link are ignored from here on
 };

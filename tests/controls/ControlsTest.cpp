@@ -175,6 +175,38 @@ INSTANTIATE_TEST_SUITE_P(
                               "ab"}),
     [](const ::testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
 
+struct EnterLikeKey {
+    const char *name;
+    int qtKey;
+    Qt::KeyboardModifiers modifiers;
+    const char *text;
+};
+
+class EnterLikeKeyTest : public ControlsTest, public ::testing::WithParamInterface<EnterLikeKey> {};
+
+// Ctrl+M is the character 13 as Enter is, whatever text the window system gives it.
+TEST_P(EnterLikeKeyTest, ReachesOnKeyPressAsCharacterThirteenAndActsAsEnter)
+{
+    ControlsForm->Edit1->SetText("ab");
+    showWith(ControlsForm->Edit1);
+    int returns = 0;
+    QObject::connect(ControlsForm->Edit1->lineEdit(), &QLineEdit::returnPressed, [&] { ++returns; });
+    QKeyEvent press(QEvent::KeyPress, GetParam().qtKey, GetParam().modifiers,
+                    QString::fromUtf8(GetParam().text));
+    QApplication::sendEvent(ControlsForm->Edit1->widget(), &press);
+    EXPECT_EQ(ControlsForm->log, QStringList{"key 13"});
+    EXPECT_EQ(ControlsForm->Edit1->Text(), QString("ab"));
+    EXPECT_EQ(returns, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EnterLikeKeyTest,
+    ::testing::Values(EnterLikeKey{"CtrlMWithCarriageReturn", Qt::Key_M, Qt::ControlModifier, "\r"},
+                      EnterLikeKey{"CtrlMWithoutText", Qt::Key_M, Qt::ControlModifier, ""},
+                      EnterLikeKey{"CtrlMWithLetter", Qt::Key_M, Qt::ControlModifier, "m"},
+                      EnterLikeKey{"CtrlShiftM", Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier, "\r"}),
+    [](const ::testing::TestParamInfo<EnterLikeKey> &info) { return std::string(info.param.name); });
+
 TEST_F(ControlsTest, TypedTextMarksTheEditModifiedAndAutoSelectSelectsOnTab)
 {
     showWith(ControlsForm->CheckBox1);

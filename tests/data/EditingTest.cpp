@@ -90,7 +90,7 @@ TEST_F(TableEditing, AppendAddsAfterTheLastRow)
 {
     moveTo(2);
     stock.table->Append();
-    EXPECT_TRUE(stock.table->Eof());
+    EXPECT_FALSE(stock.table->Eof()); // appending is no move: the flags stay as the move left them
     stock.vsego->SetAsInteger(9);
     stock.table->Post();
     EXPECT_EQ(stock.number->AsInteger(), 6);

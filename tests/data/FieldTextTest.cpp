@@ -100,6 +100,39 @@ TEST_F(FieldText, NameKeepsItsFirstHundredCharacters)
     EXPECT_EQ(fixture.query("SELECT Name FROM zakaz")[0][0].toString(), longName.left(100));
 }
 
+struct NameEnding {
+    const char *what;
+    const char *ending; // after 99 letters
+    const char *kept;   // what of the ending the name keeps
+};
+
+class NameEndingCase : public FieldText, public testing::WithParamInterface<NameEnding> {};
+
+// The hundredth character is never split: a character outside the Basic
+// Multilingual Plane (two UTF-16 units) or a letter with a combining mark.
+TEST_P(NameEndingCase, TheCutKeepsWholeCharacters)
+{
+    const QString letters = QString("Ж").repeated(99);
+    const QString typed = letters + QString::fromUtf8(GetParam().ending);
+    const QString expected = letters + QString::fromUtf8(GetParam().kept);
+    stock.name->SetAsString(typed);
+    EXPECT_EQ(stock.name->AsString(), expected);
+    stock.name->SetText(typed);
+    EXPECT_EQ(stock.name->Text(), expected);
+    stock.table->Post();
+    EXPECT_EQ(fixture.query("SELECT Name FROM zakaz")[0][0].toString(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, NameEndingCase,
+    testing::Values(NameEnding{"EmojiAsTheHundredth", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+                    NameEnding{"EmojiThenMore", "\xF0\x9F\x98\x80xyz", "\xF0\x9F\x98\x80"},
+                    NameEnding{"CombiningAccentAsTheHundredth", "e\xCC\x81", "e\xCC\x81"},
+                    NameEnding{"CombiningAccentThenMore", "e\xCC\x81xyz", "e\xCC\x81"},
+                    NameEnding{"TwoCombiningMarksThenEmoji", "a\xCC\x81\xCC\xA3\xF0\x9F\x98\x80",
+                               "a\xCC\x81\xCC\xA3"}),
+    [](const testing::TestParamInfo<NameEnding> &info) { return std::string(info.param.what); });
+
 TEST_F(FieldText, DisplayTextsAlignmentAndWidthByKind)
 {
     stock.table->Cancel();

@@ -5,8 +5,10 @@
 namespace {
 
 struct MoveCase {
-    const char *moves; // F first, L last, N next, P prior, + MoveBy(3), - MoveBy(-3), R refresh
-    int number;        // item number of the current row afterwards
+    // F first, L last, N next, P prior, + MoveBy(3), - MoveBy(-3), R refresh;
+    // I insert, A append, E edit, C cancel: no moves, so they leave the flags alone
+    const char *moves;
+    int number; // item number of the current row afterwards (0: a new row)
     bool bof;
     bool eof;
 };
@@ -48,6 +50,18 @@ TEST_P(MoveSequence, FlagsAndCurrentRow)
         case 'R':
             stock.table->Refresh();
             break;
+        case 'I':
+            stock.table->Insert();
+            break;
+        case 'A':
+            stock.table->Append();
+            break;
+        case 'E':
+            stock.table->Edit();
+            break;
+        case 'C':
+            stock.table->Cancel();
+            break;
         }
     }
     EXPECT_EQ(stock.number->AsInteger(), c.number) << c.moves;
@@ -65,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                                      MoveCase{"NNNN", 5, false, false}, MoveCase{"NNNNN", 5, false, true},
                                      MoveCase{"LF", 1, true, false}, MoveCase{"+", 4, false, false},
                                      MoveCase{"++", 5, false, true}, MoveCase{"L-", 2, false, false},
-                                     MoveCase{"L--", 1, true, false}, MoveCase{"NNR", 3, false, false}),
+                                     MoveCase{"L--", 1, true, false}, MoveCase{"NNR", 3, false, false},
+                                     MoveCase{"I", 0, true, false}, MoveCase{"NI", 0, false, false},
+                                     MoveCase{"LI", 0, false, true}, MoveCase{"A", 0, true, false},
+                                     MoveCase{"NA", 0, false, false}, MoveCase{"LA", 0, false, true},
+                                     MoveCase{"E", 1, true, false}, MoveCase{"LE", 5, false, true},
+                                     MoveCase{"IC", 1, true, false}, MoveCase{"LAC", 5, false, true}),
                      testing::Values(1, 3, 10)));
 
 TEST(EmptyDataSet, StandsAtBothEndsWhateverTheMove)
@@ -82,6 +101,14 @@ TEST(EmptyDataSet, StandsAtBothEndsWhateverTheMove)
         EXPECT_TRUE(stock.table->Eof());
     }
     EXPECT_EQ(stock.table->MoveBy(5), 0);
+    // A new row on an empty dataset is no move either: still at both ends.
+    for (auto start : {&TDataSet::Insert, &TDataSet::Append, &TDataSet::Edit}) {
+        (stock.table->*start)();
+        EXPECT_EQ(stock.table->State(), dsInsert);
+        EXPECT_TRUE(stock.table->Bof());
+        EXPECT_TRUE(stock.table->Eof());
+        stock.table->Cancel();
+    }
 }
 
 TEST(MoveBy, ReturnsTheDistanceActuallyMoved)

@@ -5,6 +5,8 @@
 #include "DBControlsFixture.h"
 #include "common/ContextMenu.h"
 
+#include <QClipboard>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -259,6 +261,48 @@ TEST_F(DBEditTest, OnKeyPressRunsFirstAndMayConsumeTheKey)
     EXPECT_EQ(seen[0], std::make_pair(13, dsBrowse));
     EXPECT_EQ(seen[1], std::make_pair(int('#'), dsBrowse));
     EXPECT_EQ(seen[2].second, dsBrowse); // the handler sees the key before the edit starts
+}
+
+TEST_F(DBEditTest, CtrlMReachesOnKeyPressAsEnterDoes)
+{
+    std::vector<int> seen;
+    editName->OnKeyPress = [&](TObject *, Char &key) { seen.push_back(key.unicode()); };
+    editName->SetFocus();
+    input::key(editName->lineEdit(), Qt::Key_M, Qt::ControlModifier, "\r");
+    input::key(editName->lineEdit(), Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(seen, (std::vector<int>{13, 13}));
+    EXPECT_EQ(table->State(), dsBrowse); // as Enter, it changes no text
+    EXPECT_EQ(editName->Text(), "Болт М6");
+}
+
+TEST_F(DBEditTest, APastedLongNameIsCutAtAWholeCharacter)
+{
+    struct PasteCase {
+        const char *what;
+        QString ending; // after 99 letters
+        QString kept;
+    };
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA9");    // a nut and bolt, two UTF-16 units
+    const QString accented = QString::fromUtf8("\xD0\xB8\xCC\x86"); // и with a combining breve
+    const PasteCase cases[] = {
+        {"emoji as the hundredth character", emoji, emoji},
+        {"emoji, then more", emoji + "abc", emoji},
+        {"combining sequence as the hundredth character", accented, accented},
+        {"combining sequence, then more", accented + emoji, accented},
+    };
+    const QString letters = QString("ы").repeated(99);
+    for (const PasteCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::clipboard()->setText(letters + c.ending);
+        editName->SetFocus();
+        editName->SelectAll();
+        input::key(editName->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(table->State(), dsEdit);
+        navigator->BtnClick(nbPost);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(storedRows().at(0).at(0), letters + c.kept);
+        EXPECT_EQ(editName->Text(), letters + c.kept);
+    }
 }
 
 TEST_F(EmptyTableEdit, TypingIntoAListWithoutRowsStartsAnInsert)

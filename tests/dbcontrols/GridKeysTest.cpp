@@ -131,6 +131,46 @@ TEST_F(GridKeys, RefusedCharacterInsideTheEditorIsDroppedWithABeep)
     EXPECT_EQ(beeps, 1);
 }
 
+TEST_F(GridKeys, CtrlMActsAsEnterOnTheEditor)
+{
+    struct CtrlMCase {
+        const char *what;
+        Qt::KeyboardModifiers modifiers;
+        const char *text;
+    };
+    const CtrlMCase cases[] = {
+        {"Ctrl+M with the carriage return", Qt::ControlModifier, "\r"},
+        {"Ctrl+M without text", Qt::ControlModifier, ""},
+        {"Ctrl+Shift+M", Qt::ControlModifier | Qt::ShiftModifier, "\r"},
+    };
+    for (const CtrlMCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        grid->SetSelectedIndex(ColName);
+        input::key(gridKeyTarget(), Qt::Key_M, c.modifiers, c.text);
+        EXPECT_TRUE(grid->EditorMode()); // opened, as Enter opens it
+        gridType("Винт");
+        input::key(gridKeyTarget(), Qt::Key_M, c.modifiers, c.text);
+        EXPECT_FALSE(grid->EditorMode()); // closed, the typed text in the field
+        EXPECT_EQ(currentName(), "Винт");
+        EXPECT_EQ(table->State(), dsEdit);
+        EXPECT_EQ(beeps, 0);
+    }
+}
+
+TEST_F(GridKeys, ACharacterOutsideTheBasicPlaneIsTypedIntoAName)
+{
+    const QString bolt = QString::fromUtf8("\xF0\x9F\x94\xA9");
+    grid->SetSelectedIndex(ColName);
+    input::key(gridKeyTarget(), 0, Qt::NoModifier, bolt);
+    input::key(gridKeyTarget(), 0, Qt::NoModifier, bolt);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(grid->inplaceEditor()->text(), bolt + bolt);
+    navigator->BtnClick(nbPost);
+    EXPECT_EQ(storedRows().at(0).at(0), bolt + bolt);
+}
+
 TEST_F(GridKeys, DownOnLastRowAppendsAndUpDropsTheUntouchedRow)
 {
     table->Last();

@@ -32,7 +32,48 @@ TEST_F(Navigator, EnabledButtonsFollowTheDataset)
         {"middle row", [&] { table->Next(); }, "1111111001"},
         {"last row", [&] { table->Last(); }, "1100111001"},
         {"editing", [&] { table->Edit(); }, "0011110111"},
-        {"inserting", [&] { table->Insert(); }, "1111110111"},
+        // Inserting, appending and editing are no moves: the move buttons stay as they were.
+        {"inserting at the first row", [&] { table->Insert(); }, "0011110111"},
+        {"inserting at a middle row",
+         [&] {
+             table->Next();
+             table->Insert();
+         },
+         "1111110111"},
+        {"inserting at the last row",
+         [&] {
+             table->Last();
+             table->Insert();
+         },
+         "1100110111"},
+        {"appending after the first row", [&] { table->Append(); }, "0011110111"},
+        {"appending after the last row",
+         [&] {
+             table->Last();
+             table->Append();
+         },
+         "1100110111"},
+        {"editing the last row",
+         [&] {
+             table->Last();
+             table->Edit();
+         },
+         "1100110111"},
+        {"edit on an empty table",
+         [&] {
+             table->Close();
+             engine->exec("delete from zakaz");
+             table->Open();
+             table->Edit();
+         },
+         "0000110111"},
+        {"insert posted after the first row",
+         [&] {
+             table->Insert();
+             name->SetAsString("Новая");
+             table->Post();
+         },
+         "0011111001"},
         {"empty table",
          [&] {
              table->Close();
