@@ -334,11 +334,8 @@ std::optional<CursorRow> QueryCursor::atBookmark(qint64 bookmark)
     if (!m_live)
         return rowAt(bookmark);
     for (qint64 ordinal = 0;; ++ordinal) {
-        if (ordinal == qint64(m_keys.size())) {
-            CursorRow row;
-            if (!stepNext(row))
-                return std::nullopt;
-        }
+        if (ordinal == qint64(m_keys.size()) && !stepNext(nullptr))
+            return std::nullopt;
         if (m_keys[size_t(ordinal)] == bookmark)
             return readByKey(ordinal);
     }
