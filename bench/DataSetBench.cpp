@@ -24,9 +24,9 @@ namespace {
 
 using bench::BenchTable;
 
-void BM_TableOpenFirstScreen(benchmark::State &state)
+// Opening the table of the alias set up last and reading its first screen.
+void openFirstScreen(benchmark::State &state)
 {
-    bench::useStockAlias(int(state.range(0)));
     double held = 0;
     for (auto _ : state) {
         const std::size_t before = bench::heapInUse();
@@ -36,6 +36,28 @@ void BM_TableOpenFirstScreen(benchmark::State &state)
         held = double(bench::heapInUse()) - double(before);
     }
     state.counters["heap_bytes"] = held;
+}
+
+// Jumping to the middle and the end of the table of the alias set up last.
+void jumpMiddle(benchmark::State &state)
+{
+    const std::size_t before = bench::heapInUse();
+    BenchTable stock;
+    stock.table->Open();
+    for (auto _ : state) {
+        stock.table->MoveToApproxPosition(0.5);
+        stock.readScreen();
+        stock.table->Last();
+        stock.readScreen();
+        stock.table->First();
+    }
+    state.counters["heap_bytes"] = double(bench::heapInUse()) - double(before);
+}
+
+void BM_TableOpenFirstScreen(benchmark::State &state)
+{
+    bench::useStockAlias(int(state.range(0)));
+    openFirstScreen(state);
 }
 
 // As at start-up: a new session and connection, the exclusive open of the
@@ -60,17 +82,7 @@ void BM_TableColdOpen(benchmark::State &state)
 void BM_TableJumpMiddle(benchmark::State &state)
 {
     bench::useStockAlias(int(state.range(0)));
-    const std::size_t before = bench::heapInUse();
-    BenchTable stock;
-    stock.table->Open();
-    for (auto _ : state) {
-        stock.table->MoveToApproxPosition(0.5);
-        stock.readScreen();
-        stock.table->Last();
-        stock.readScreen();
-        stock.table->First();
-    }
-    state.counters["heap_bytes"] = double(bench::heapInUse()) - double(before);
+    jumpMiddle(state);
 }
 
 void BM_TablePostEdit(benchmark::State &state)
@@ -129,31 +141,13 @@ void useIndexedStockAlias(int rows)
 void BM_IndexedTableOpenFirstScreen(benchmark::State &state)
 {
     useIndexedStockAlias(int(state.range(0)));
-    double held = 0;
-    for (auto _ : state) {
-        const std::size_t before = bench::heapInUse();
-        BenchTable stock;
-        stock.table->Open();
-        stock.readScreen();
-        held = double(bench::heapInUse()) - double(before);
-    }
-    state.counters["heap_bytes"] = held;
+    openFirstScreen(state);
 }
 
 void BM_IndexedTableJumpMiddle(benchmark::State &state)
 {
     useIndexedStockAlias(int(state.range(0)));
-    const std::size_t before = bench::heapInUse();
-    BenchTable stock;
-    stock.table->Open();
-    for (auto _ : state) {
-        stock.table->MoveToApproxPosition(0.5);
-        stock.readScreen();
-        stock.table->Last();
-        stock.readScreen();
-        stock.table->First();
-    }
-    state.counters["heap_bytes"] = double(bench::heapInUse()) - double(before);
+    jumpMiddle(state);
 }
 
 void runSearch(benchmark::State &state, const QString &pattern)

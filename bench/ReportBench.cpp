@@ -64,17 +64,26 @@ void buildStockList(TQuickRep &report, TQuery &query)
     addText<TQRLabel>(&report, footer, 698.5, 42.33)->SetCaption("Программист:Вастор Трелин");
 }
 
+// The stock list over the report query on a table of `items` rows.
+struct StockListReport {
+    explicit StockListReport(int items)
+    {
+        bench::useStockAlias(items);
+        query.SetName("Query1");
+        query.SetDatabaseName("Zakaz");
+        query.SQL()->Assign({QString::fromUtf8("SELECT №, Name, Vsego, prodali, Ostalos,Cena"),
+                             "FROM zakaz Zakaz", QString::fromUtf8("ORDER BY №")});
+        buildStockList(report, query);
+    }
+    TQuickRep report{nullptr};
+    TQuery query{nullptr};
+};
+
 void BM_ReportGenerate(benchmark::State &state)
 {
-    const int items = int(state.range(0));
-    bench::useStockAlias(items);
-    TQuickRep report(nullptr);
-    TQuery query(nullptr);
-    query.SetName("Query1");
-    query.SetDatabaseName("Zakaz");
-    query.SQL()->Assign({QString::fromUtf8("SELECT №, Name, Vsego, prodali, Ostalos,Cena"), "FROM zakaz Zakaz",
-                         QString::fromUtf8("ORDER BY №")});
-    buildStockList(report, query);
+    StockListReport stockList(int(state.range(0)));
+    TQuickRep &report = stockList.report;
+    TQuery &query = stockList.query;
     int pages = 0;
     std::size_t heap = 0;
     sqlite3_int64 engineCache = 0;
@@ -109,15 +118,9 @@ void BM_ReportGenerate(benchmark::State &state)
 // is the user's, not the report's.
 void BM_ReportPreview(benchmark::State &state)
 {
-    const int items = int(state.range(0));
-    bench::useStockAlias(items);
-    TQuickRep report(nullptr);
-    TQuery query(nullptr);
-    query.SetName("Query1");
-    query.SetDatabaseName("Zakaz");
-    query.SQL()->Assign({QString::fromUtf8("SELECT №, Name, Vsego, prodali, Ostalos,Cena"), "FROM zakaz Zakaz",
-                         QString::fromUtf8("ORDER BY №")});
-    buildStockList(report, query);
+    StockListReport stockList(int(state.range(0)));
+    TQuickRep &report = stockList.report;
+    TQuery &query = stockList.query;
     int pages = 0;
     testing_hooks::SetPreviewHandler([&pages](QRPreviewWindow &preview) {
         pages = preview.pageCount();
