@@ -12,6 +12,9 @@
 namespace {
 
 constexpr quint8 RecordTag = 0x51;  // first byte of every serialised record
+// The largest sheet side a record may name, in tenths of a millimetre (ten
+// metres, past any roll): the preview sizes its view in pixels from it.
+constexpr float MaxPaperSide = 100000;
 
 QFont qtFont(const QRFontSpec &spec)
 {
@@ -160,7 +163,7 @@ bool QRPageRecord::deserialize(const QByteArray &bytes, QRPageRecord &record)
     float width = 0, length = 0;
     in >> tag >> width >> length;
     if (in.status() != QDataStream::Ok || tag != RecordTag || !(width > 0) || !(length > 0) || !std::isfinite(width) ||
-        !std::isfinite(length))
+        !std::isfinite(length) || width > MaxPaperSide || length > MaxPaperSide)
         return false;
     record = QRPageRecord();
     record.paperWidth = width;

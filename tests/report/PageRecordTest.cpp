@@ -52,6 +52,30 @@ TEST(PageRecord, RefusesDamagedBytes)
     }
 }
 
+// A sheet no printer takes would have the preview size its view in pixels far
+// past what an int holds; a record from a report file is not trusted with it.
+TEST(PageRecord, RefusesAPaperSizeNoSheetHas)
+{
+    struct Case { const char *what; double width, length; bool accepted; };
+    const Case cases[] = {{"A4", 2100, 2970, true},
+                          {"A0 landscape", 11890, 8410, true},
+                          {"ten metres wide", 100000, 2970, true},
+                          {"wider", 100001, 2970, false},
+                          {"longer", 2100, 1e6, false},
+                          {"largest float wide", 3.4e38, 2970, false},
+                          {"largest float long", 2100, 3.4e38, false}};
+    for (const Case &c : cases) {
+        QRPageRecord page = samplePage();
+        page.paperWidth = c.width;
+        page.paperLength = c.length;
+        QRPageRecord back;
+        EXPECT_EQ(QRPageRecord::deserialize(page.serialize(), back), c.accepted) << c.what;
+        if (c.accepted) {
+            EXPECT_EQ(back.paperWidth, c.width) << c.what;
+        }
+    }
+}
+
 TEST(PageRecord, ReplaysAtTheDevicesResolution)
 {
     // 0.1 device pixels a tenth of a millimetre: an A4 sheet is 210 x 297 pixels.
