@@ -2,6 +2,7 @@
 // the report again straight to the printer under the "Printing progress" window.
 #include "report/QRGenerator.h"
 #include "report/QRPreview.h"
+#include "report/QRPrintJobs.h"
 #include "report/QRTesting.h"
 #include "report/QuickRpt.h"
 
@@ -208,9 +209,14 @@ bool TQuickRep::printTo(QPrinter &target, QWidget *parent)
         if (result == QRGenerator::Cancelled && !sink.pastRange()) {
             painter.end();
             target.abort();
-            // A cancelled print to a file leaves no half-written file behind.
-            if (target.outputFormat() == QPrinter::PdfFormat && !target.outputFileName().isEmpty())
-                QFile::remove(target.outputFileName());
+            // A cancelled print to a file leaves no half-written file behind, and
+            // one to a printer no job that prints the pages made so far.
+            if (target.outputFormat() == QPrinter::PdfFormat) {
+                if (!target.outputFileName().isEmpty())
+                    QFile::remove(target.outputFileName());
+            } else {
+                CancelPrintJob(target.printerName(), target.docName());
+            }
             return false;
         }
     }

@@ -22,8 +22,13 @@ protected:
     void SetUp() override
     {
         StockListRun::SetUp();
-        if (!QPrinterInfo::availablePrinters().isEmpty())
-            GTEST_SKIP() << "a printer is installed; these cases cover printing without one";
+        // With printers installed these cases run in the PrintingWithoutAPrinter
+        // test, which shuts the print server out.
+        if (!QPrinterInfo::availablePrinters().isEmpty()) {
+            if (qEnvironmentVariableIsSet("ZORVEL_WITHOUT_PRINTER"))
+                FAIL() << "the print server was not shut out: a printer is still seen";
+            GTEST_SKIP() << "a printer is installed; PrintingWithoutAPrinter runs these cases without one";
+        }
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", m_files.path().toUtf8());
         testing_hooks::SetMessageBoxHandler([this](const MessageBoxRequest &request) {
