@@ -47,17 +47,11 @@ QDateTime QRNow()
 
 QRGenerator::QRGenerator(TQuickRep &report) : m_report(report) {}
 
-// The local time of day from the UTC clock and the zone's offset as the run
-// began: asking the system for local time reads the zone every time.
 QDateTime QRGenerator::readClock()
 {
     if (const auto &clock = qr_hooks::clock())
         return clock();
-    if (!m_zoneRead) {
-        m_utcOffset = QDateTime::currentDateTime().offsetFromUtc();
-        m_zoneRead = true;
-    }
-    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(m_utcOffset);
+    return m_localClock.localAt(QDateTime::currentDateTimeUtc());
 }
 
 const QRGenerator::TextLook &QRGenerator::lookOf(TQRCustomLabel *text)
@@ -100,7 +94,7 @@ QRGenerator::Result QRGenerator::run(QRPageSink &sink, const std::function<bool(
     m_sinkStopped = false;
     m_looks.clear(); // the layout may have changed since the last run
     m_measures.clear();
-    m_zoneRead = false;
+    m_localClock = QRLocalClock(); // the zone as this run begins
     TDataSet *dataSet = m_report.DataSet();
     if (dataSet && !dataSet->Active())
         dataSet->Open();

@@ -9,6 +9,7 @@
 // (the last one only with LastPageFooter) and then the report's own texts.
 #pragma once
 
+#include "report/QRLocalClock.h"
 #include "report/QRPage.h"
 
 #include <QDateTime>
@@ -67,8 +68,7 @@ private:
     std::unordered_map<const TQRCustomLabel *, TextLook> m_looks;
     std::vector<std::pair<QRFontSpec, QHash<QString, double>>> m_measures;
     QDateTime m_pageMoment;   // read as the page header prints
-    int m_utcOffset = 0;      // the time zone, read once a run
-    bool m_zoneRead = false;
+    QRLocalClock m_localClock; // the time zone, read again only at its next change
     QRPageRecord m_page;
     double m_y = 0;
     int m_pageNumber = 0;
