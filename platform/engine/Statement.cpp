@@ -135,8 +135,10 @@ bool Statement::step()
             if (other != m_stmt && sqlite3_stmt_busy(other))
                 sqlite3_reset(other);
     }
-    if (writes && !sqlite3_stmt_busy(m_stmt))
+    if (writes && !sqlite3_stmt_busy(m_stmt)) {
         m_connection->checkWrittenTables(m_writtenTables);
+        ++m_connection->m_writesStarted;
+    }
     if (!m_indexedTable.isEmpty())
         return createIndexChecked();
     const int rc = sqlite3_step(m_stmt);

@@ -95,6 +95,29 @@ TEST_F(QueryRuns, OpenTakesOverTheRunStatementOnlyWhileNothingChanged)
              table.table->Post();
          },
          QString("дет%"), 2},
+        // The run step's row is the first one; a write must not leave it standing.
+        {"first row renamed out of the search", "where Name like :p", QString("дет%"),
+         [&] {
+             table.table->Last(); // the highest number is "Деталь 000", first by name
+             table.table->Edit();
+             table.name->SetAsString("Болт 999");
+             table.table->Post();
+         },
+         QString("дет%"), 2},
+        {"row added that sorts first", "where Name like :p", QString("дет%"),
+         [&] {
+             table.table->Append();
+             table.name->SetAsString("Деталь");
+             table.table->Post();
+         },
+         QString("дет%"), 2},
+        {"row added to a search that found none", "where Name like :p", QString("Ничего%"),
+         [&] {
+             table.table->Append();
+             table.name->SetAsString("Ничего лишнего");
+             table.table->Post();
+         },
+         QString("Ничего%"), 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
