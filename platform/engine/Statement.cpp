@@ -20,6 +20,7 @@ QString utf8(const char *text)
 struct WriteTargets {
     QStringList tables;
     QString indexedTable;  // the table a CREATE INDEX is for
+    QStringList rebuiltIndexes;  // the indexes a REINDEX builds again
 };
 
 int collectWriteTargets(void *context, int action, const char *first, const char *second, const char *database,
@@ -38,10 +39,38 @@ int collectWriteTargets(void *context, int action, const char *first, const char
     case SQLITE_CREATE_INDEX:
         targets->indexedTable = utf8(second);
         break;
+    case SQLITE_REINDEX:
+        if (first)
+            targets->rebuiltIndexes << utf8(first);
+        break;
     default:
         break;
     }
     return SQLITE_OK;
+}
+
+// The tables of the indexes named; a rebuilt index is written as a table is.
+void addTablesOfIndexes(sqlite3 *db, const QStringList &indexes, QStringList &tables)
+{
+    if (indexes.isEmpty())
+        return;
+    sqlite3_stmt *lookup = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT tbl_name FROM main.sqlite_master WHERE type = 'index' AND name = ?1",
+                           -1, &lookup, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(lookup);
+        raiseEngineError(db, sqlite3_errcode(db));
+    }
+    for (const QString &index : indexes) {
+        const QByteArray name = index.toUtf8();
+        sqlite3_bind_text(lookup, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(lookup) == SQLITE_ROW) {
+            const QString table = utf8(reinterpret_cast<const char *>(sqlite3_column_text(lookup, 0)));
+            if (!tables.contains(table, Qt::CaseInsensitive))
+                tables << table;
+        }
+        sqlite3_reset(lookup);
+    }
+    sqlite3_finalize(lookup);
 }
 
 }  // namespace
@@ -60,6 +89,13 @@ Statement::Statement(std::shared_ptr<Connection> connection, const QString &sql)
     m_indexedTable = targets.indexedTable;
     if (rc != SQLITE_OK)
         raiseEngineError(db, rc);
+    try {
+        addTablesOfIndexes(db, targets.rebuiltIndexes, m_writtenTables);
+    } catch (...) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw;
+    }
     if (!m_stmt)
         throw EDBEngineError(messages::statementRejected(QStringLiteral("the statement is empty")));
     // One statement per text: a second one after a semicolon is refused, not run.
