@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <cctype>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -49,21 +50,21 @@ int collectWriteTargets(void *context, int action, const char *first, const char
     return SQLITE_OK;
 }
 
-// The tables of the indexes named; a rebuilt index is written as a table is.
-void addTablesOfIndexes(sqlite3 *db, const QStringList &indexes, QStringList &tables)
+// The names a one-column schema query gives, once for each bound value (or once
+// without any), added to `tables` unless there already.
+void addSchemaNames(sqlite3 *db, const char *sql, const QStringList &values, QStringList &tables)
 {
-    if (indexes.isEmpty())
-        return;
     sqlite3_stmt *lookup = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT tbl_name FROM main.sqlite_master WHERE type = 'index' AND name = ?1",
-                           -1, &lookup, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql, -1, &lookup, nullptr) != SQLITE_OK) {
         sqlite3_finalize(lookup);
         raiseEngineError(db, sqlite3_errcode(db));
     }
-    for (const QString &index : indexes) {
-        const QByteArray name = index.toUtf8();
-        sqlite3_bind_text(lookup, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(lookup) == SQLITE_ROW) {
+    const QStringList runs = values.isEmpty() ? QStringList{QString()} : values;
+    for (const QString &value : runs) {
+        const QByteArray text = value.toUtf8();
+        if (!values.isEmpty())
+            sqlite3_bind_text(lookup, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(lookup) == SQLITE_ROW) {
             const QString table = utf8(reinterpret_cast<const char *>(sqlite3_column_text(lookup, 0)));
             if (!tables.contains(table, Qt::CaseInsensitive))
                 tables << table;
@@ -71,6 +72,27 @@ void addTablesOfIndexes(sqlite3 *db, const QStringList &indexes, QStringList &ta
         sqlite3_reset(lookup);
     }
     sqlite3_finalize(lookup);
+}
+
+// Whether the statement's first word, after blanks and comments, is VACUUM.
+bool isVacuum(const char *sql)
+{
+    const char *p = sql;
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f')
+            ++p;
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char *close = std::strstr(p + 2, "*/");
+            p = close ? close + 2 : p + std::strlen(p);
+        } else {
+            break;
+        }
+    }
+    return sqlite3_strnicmp(p, "vacuum", 6) == 0 && !std::isalnum(static_cast<unsigned char>(p[6])) &&
+           p[6] != '_';
 }
 
 }  // namespace
@@ -90,7 +112,13 @@ Statement::Statement(std::shared_ptr<Connection> connection, const QString &sql)
     if (rc != SQLITE_OK)
         raiseEngineError(db, rc);
     try {
-        addTablesOfIndexes(db, targets.rebuiltIndexes, m_writtenTables);
+        // A rebuilt index is written as its table is; VACUUM rebuilds every index.
+        if (!targets.rebuiltIndexes.isEmpty())
+            addSchemaNames(db, "SELECT tbl_name FROM main.sqlite_master WHERE type = 'index' AND name = ?1",
+                           targets.rebuiltIndexes, m_writtenTables);
+        if (isVacuum(text.constData()))
+            addSchemaNames(db, "SELECT name FROM main.sqlite_master WHERE type = 'table'", {},
+                           m_writtenTables);
     } catch (...) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;

@@ -181,12 +181,14 @@ TEST(NocaseOrderWrites, AnIndexRefusedWhenMadeIsNotLeftBehind)
               QStringLiteral("0"));
 }
 
-// Rebuilding an index writes it in the engine's order, so a rebuild that takes in
-// an index the stock tool keeps in NOCASE order is refused as a write is.
+// Rebuilding an index (REINDEX, VACUUM) writes it in the engine's order, so a
+// rebuild that takes in an index the stock tool keeps in NOCASE order is refused
+// as a write is.
 TEST(NocaseOrderWrites, ARebuildOfAnIndexInNocaseOrderIsRefused)
 {
-    const char *const rebuilds[] = {"REINDEX", "REINDEX byName", "REINDEX zakaz", "REINDEX NOCASE",
-                                    "REINDEX main.byName"};
+    const char *const rebuilds[] = {"REINDEX",        "REINDEX byName",      "REINDEX zakaz",
+                                    "REINDEX NOCASE", "REINDEX main.byName", "VACUUM",
+                                    " vacuum main"};
     for (const char *rebuild : rebuilds) {
         SCOPED_TRACE(rebuild);
         EngineFixture fixture;
@@ -212,6 +214,11 @@ TEST(NocaseOrderWrites, ARebuildOfAnIndexInNocaseOrderIsRefused)
         runSqliteTool(fixture.databasePath(), QStringLiteral("CREATE INDEX byQty ON zakaz (Vsego)")).exitCode,
         0);
     EXPECT_EQ(messageOf([&] { stock()->execute(QStringLiteral("REINDEX")); }), QStringLiteral("(no error)"));
+    EXPECT_EQ(messageOf([&] { stock()->execute(QStringLiteral("/* tidy */ VACUUM")); }),
+              QStringLiteral("(no error)"));
+    engine::Session::closeAllSessions();
+    EXPECT_EQ(toolOutput(fixture, QStringLiteral("PRAGMA integrity_check; SELECT Name FROM zakaz")),
+              QStringLiteral("ok\nБолт"));
 }
 
 }  // namespace
