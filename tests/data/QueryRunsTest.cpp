@@ -235,6 +235,11 @@ TEST_F(QueryRuns, AWriteBesideAPartlyReadResultNeitherLosesNorDoublesARow)
              table.name->SetAsString("Деталь 999");
              table.table->Post();
          }},
+        {"row on the first screen deleted",
+         [](StockTable &table) {
+             table.table->Last();
+             table.table->Delete();
+         }},
         {"row on the first screen renamed out of the search",
          [](StockTable &table) {
              table.table->Last();
