@@ -41,6 +41,7 @@ struct TQuery::RanStatement {
     std::vector<QVariant> arguments;
     bool live = false;
     std::shared_ptr<engine::Connection> connection;
+    quint64 writes = 0; // the connection's writes started when it ran
 };
 
 TQuery::TQuery(TComponent *Owner) : TDBDataSet(Owner)
@@ -83,9 +84,10 @@ void TQuery::ExecSQL()
     auto cursor = std::make_unique<QueryCursor>(connection, parsed.text, arguments, m_requestLive);
     const bool selecting = !cursor->columns().empty();
     cursor->runFirstStep();
+    const quint64 writes = connection->writesStarted();
     if (selecting)
         m_ran.reset(new RanStatement{std::move(cursor), parsed.text, std::move(arguments), m_requestLive,
-                                     std::move(connection)});
+                                     std::move(connection), writes});
 }
 
 std::unique_ptr<DataCursor> TQuery::openCursor()
@@ -96,8 +98,10 @@ std::unique_ptr<DataCursor> TQuery::openCursor()
     std::shared_ptr<engine::Connection> connection = databaseConnection();
     std::vector<QVariant> arguments = argumentsFor(parsed, m_params);
     std::unique_ptr<RanStatement> ran = std::move(m_ran);
+    // A write since the run may have changed the rows: its first row, kept as it
+    // was, would stand beside the rows read afresh, doubled or in a wrong place.
     if (ran && ran->text == parsed.text && ran->live == m_requestLive && ran->connection == connection &&
-        sameArguments(ran->arguments, arguments))
+        ran->writes == connection->writesStarted() && sameArguments(ran->arguments, arguments))
         return std::move(ran->cursor);
     return std::make_unique<QueryCursor>(connection, parsed.text, arguments, m_requestLive);
 }

@@ -103,13 +103,13 @@ bool QueryCursor::stepNext(CursorRow *row)
         return false;
     noticeReset();
     // A live result picks up again after the rows it has taken, even when writes
-    // since have dropped, added or moved rows; a read-only one is positioned by
-    // rowAt before it steps.
-    qint64 skip = 0;
+    // since have dropped, added or moved rows: a write through another dataset of
+    // the connection may have, so every row taken is skipped by its key, wherever
+    // it stands now. A read-only one is positioned by rowAt before it steps.
     if (m_parked) {
         rewind();
         if (m_live)
-            skip = qint64(m_keys.size()) - qint64(m_touched.size());
+            m_taken.insert(m_keys.begin(), m_keys.end());
     }
     // The row the first step stopped on comes first; it is the result's first
     // row, with nothing taken or written before it.
@@ -119,6 +119,7 @@ bool QueryCursor::stepNext(CursorRow *row)
         for (;;) {
             if (!m_statement->step()) {
                 m_done = true;
+                m_taken.clear();
                 if (!m_live)
                     m_total = m_position;
                 park();
@@ -128,12 +129,8 @@ bool QueryCursor::stepNext(CursorRow *row)
             if (!m_live)
                 break;
             const qint64 key = m_statement->int64Value(m_keyColumn);
-            if (m_touched.count(key))
+            if (m_taken.count(key))
                 continue; // taken already, wherever it stands now
-            if (skip > 0) {
-                --skip;
-                continue;
-            }
             break;
         }
     } else {
@@ -378,6 +375,7 @@ void QueryCursor::remove(const CursorRow &row)
     deleteRowByKey(*m_connection, m_baseTable, m_baseKey, key);
     m_keys.erase(m_keys.begin() + row.locator);
     m_touched.erase(key);
+    m_taken.erase(key); // the engine may give the number to a new row
 }
 
 std::optional<CursorRow> QueryCursor::refresh(const CursorRow *current)
@@ -387,6 +385,7 @@ std::optional<CursorRow> QueryCursor::refresh(const CursorRow *current)
         key = m_keys[size_t(current->locator)];
     m_keys.clear();
     m_touched.clear();
+    m_taken.clear();
     m_done = false;
     m_total = -1;
     rewind();

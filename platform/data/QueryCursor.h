@@ -75,11 +75,12 @@ class QueryCursor : public DataCursor {
 
     std::vector<qint64> m_keys; // live: rowid of each ordinal known so far
     // Live: rows written through this cursor (updated or inserted), all of them
-    // among m_keys. A write may move such a row in the statement's order, so a
-    // later run skips them wherever they stand; the untouched rows keep their
-    // order, and the first m_keys.size() - m_touched.size() of them are the ones
-    // taken already. Bounded by the user's edits, not by the result's size.
+    // among m_keys. Bounded by the user's edits, not by the result's size.
     std::set<qint64> m_touched;
+    // Live, while a new run of the statement reads on: the keys taken before it.
+    // A write through another dataset may have moved, added or dropped rows, so
+    // the run skips these wherever they stand now rather than counting rows.
+    std::set<qint64> m_taken;
     qint64 m_position = 0;      // rows stepped in the statement's current run
     bool m_parked = true;       // the statement is reset; the next read runs it again
     bool m_done = false;        // the statement's rows are all known

@@ -89,15 +89,20 @@ public:
     // Runs a statement that returns no rows (INSERT, UPDATE, DELETE); returns rows changed.
     int execute(const QString &sql, const std::vector<QVariant> &positional = {});
     qint64 lastInsertRowid() const;
+    // Counts the writes started on this connection, so that a reader can tell
+    // whether what it read before is still current.
+    quint64 writesStarted() const { return m_writesStarted; }
 
 private:
     friend class Session;
+    friend class Statement;
     Connection(const QString &alias, const QString &path);
     void takeSqliteExclusive(const QString &table);
     sqlite3 *m_db = nullptr;
     QString m_alias;
     QString m_path;
     bool m_exclusive = false;
+    quint64 m_writesStarted = 0;
     int m_lockFile = -1;  // descriptor holding the advisory lock, while exclusive
     std::map<QString, int> m_checkedTables;  // folded table name -> schema version checked
 };

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <cctype>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -20,6 +21,7 @@ QString utf8(const char *text)
 struct WriteTargets {
     QStringList tables;
     QString indexedTable;  // the table a CREATE INDEX is for
+    QStringList rebuiltIndexes;  // the indexes a REINDEX builds again
 };
 
 int collectWriteTargets(void *context, int action, const char *first, const char *second, const char *database,
@@ -38,10 +40,59 @@ int collectWriteTargets(void *context, int action, const char *first, const char
     case SQLITE_CREATE_INDEX:
         targets->indexedTable = utf8(second);
         break;
+    case SQLITE_REINDEX:
+        if (first)
+            targets->rebuiltIndexes << utf8(first);
+        break;
     default:
         break;
     }
     return SQLITE_OK;
+}
+
+// The names a one-column schema query gives, once for each bound value (or once
+// without any), added to `tables` unless there already.
+void addSchemaNames(sqlite3 *db, const char *sql, const QStringList &values, QStringList &tables)
+{
+    sqlite3_stmt *lookup = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &lookup, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(lookup);
+        raiseEngineError(db, sqlite3_errcode(db));
+    }
+    const QStringList runs = values.isEmpty() ? QStringList{QString()} : values;
+    for (const QString &value : runs) {
+        const QByteArray text = value.toUtf8();
+        if (!values.isEmpty())
+            sqlite3_bind_text(lookup, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(lookup) == SQLITE_ROW) {
+            const QString table = utf8(reinterpret_cast<const char *>(sqlite3_column_text(lookup, 0)));
+            if (!tables.contains(table, Qt::CaseInsensitive))
+                tables << table;
+        }
+        sqlite3_reset(lookup);
+    }
+    sqlite3_finalize(lookup);
+}
+
+// Whether the statement's first word, after blanks and comments, is VACUUM.
+bool isVacuum(const char *sql)
+{
+    const char *p = sql;
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f')
+            ++p;
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char *close = std::strstr(p + 2, "*/");
+            p = close ? close + 2 : p + std::strlen(p);
+        } else {
+            break;
+        }
+    }
+    return sqlite3_strnicmp(p, "vacuum", 6) == 0 && !std::isalnum(static_cast<unsigned char>(p[6])) &&
+           p[6] != '_';
 }
 
 }  // namespace
@@ -60,6 +111,19 @@ Statement::Statement(std::shared_ptr<Connection> connection, const QString &sql)
     m_indexedTable = targets.indexedTable;
     if (rc != SQLITE_OK)
         raiseEngineError(db, rc);
+    try {
+        // A rebuilt index is written as its table is; VACUUM rebuilds every index.
+        if (!targets.rebuiltIndexes.isEmpty())
+            addSchemaNames(db, "SELECT tbl_name FROM main.sqlite_master WHERE type = 'index' AND name = ?1",
+                           targets.rebuiltIndexes, m_writtenTables);
+        if (isVacuum(text.constData()))
+            addSchemaNames(db, "SELECT name FROM main.sqlite_master WHERE type = 'table'", {},
+                           m_writtenTables);
+    } catch (...) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw;
+    }
     if (!m_stmt)
         throw EDBEngineError(messages::statementRejected(QStringLiteral("the statement is empty")));
     // One statement per text: a second one after a semicolon is refused, not run.
@@ -135,8 +199,10 @@ bool Statement::step()
             if (other != m_stmt && sqlite3_stmt_busy(other))
                 sqlite3_reset(other);
     }
-    if (writes && !sqlite3_stmt_busy(m_stmt))
+    if (writes && !sqlite3_stmt_busy(m_stmt)) {
         m_connection->checkWrittenTables(m_writtenTables);
+        ++m_connection->m_writesStarted;
+    }
     if (!m_indexedTable.isEmpty())
         return createIndexChecked();
     const int rc = sqlite3_step(m_stmt);

@@ -4,7 +4,9 @@
 #include "StockDataSets.h"
 #include "common/StatementRuns.h"
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -95,6 +97,29 @@ TEST_F(QueryRuns, OpenTakesOverTheRunStatementOnlyWhileNothingChanged)
              table.table->Post();
          },
          QString("дет%"), 2},
+        // The run step's row is the first one; a write must not leave it standing.
+        {"first row renamed out of the search", "where Name like :p", QString("дет%"),
+         [&] {
+             table.table->Last(); // the highest number is "Деталь 000", first by name
+             table.table->Edit();
+             table.name->SetAsString("Болт 999");
+             table.table->Post();
+         },
+         QString("дет%"), 2},
+        {"row added that sorts first", "where Name like :p", QString("дет%"),
+         [&] {
+             table.table->Append();
+             table.name->SetAsString("Деталь");
+             table.table->Post();
+         },
+         QString("дет%"), 2},
+        {"row added to a search that found none", "where Name like :p", QString("Ничего%"),
+         [&] {
+             table.table->Append();
+             table.name->SetAsString("Ничего лишнего");
+             table.table->Post();
+         },
+         QString("Ничего%"), 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,6 +210,82 @@ TEST_F(QueryRuns, WritesThroughALiveResultKeepReadingTheSameRun)
         search.query->First();
         EXPECT_EQ(numbers(search), c.expected);
         EXPECT_EQ(runs.count(), 1);
+    }
+}
+
+// A write through another dataset of the connection stops the result part-way;
+// it reads on from a new run of its statement, and takes each row once.
+TEST_F(QueryRuns, AWriteBesideAPartlyReadResultNeitherLosesNorDoublesARow)
+{
+    struct Case {
+        const char *what;
+        std::function<void(StockTable &)> write; // through the table, after the first screen
+    };
+    const std::vector<Case> cases = {
+        {"row added that sorts first",
+         [](StockTable &table) {
+             table.table->Append();
+             table.name->SetAsString("Деталь");
+             table.table->Post();
+         }},
+        {"row on the first screen renamed to sort last",
+         [](StockTable &table) {
+             table.table->Last(); // "Деталь 000", first by name
+             table.table->Edit();
+             table.name->SetAsString("Деталь 999");
+             table.table->Post();
+         }},
+        {"row on the first screen deleted",
+         [](StockTable &table) {
+             table.table->Last();
+             table.table->Delete();
+         }},
+        {"row on the first screen renamed out of the search",
+         [](StockTable &table) {
+             table.table->Last();
+             table.table->Edit();
+             table.name->SetAsString("Болт 999");
+             table.table->Post();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        search.query->Close();
+        fixture.exec("DELETE FROM zakaz");
+        fixture.exec("DELETE FROM sqlite_sequence");
+        std::vector<StockRow> rows;
+        for (int i = 1; i <= kRows; ++i)
+            rows.push_back({partName(i), 10 + i % 7, i % 5, 1.0 * i, 0});
+        fixture.insertRows(rows);
+
+        search.query->SetRequestLive(true);
+        runThenKeep("where Name like :p", QString("дет%"));
+        search.query->Open();
+        const std::vector<int> before = freshNumbers("where Name like :p", QString("дет%"));
+        std::vector<int> firstScreen;
+        for (int i = 0; i < 10; ++i, search.query->Next())
+            firstScreen.push_back(search.number->AsInteger());
+        ASSERT_EQ(firstScreen, std::vector<int>(before.begin(), before.begin() + 10));
+        {
+            StockTable table;
+            table.table->Open();
+            c.write(table);
+        }
+        std::vector<int> rest = numbers(search);
+        std::vector<int> shown = firstScreen;
+        shown.insert(shown.end(), rest.begin(), rest.end());
+
+        // Every row of the search as it stands now, each once; the rows shown
+        // before the write stay, even one the write took out of the search.
+        std::set<int> expected;
+        for (int number : freshNumbers("where Name like :p", QString("дет%")))
+            expected.insert(number);
+        expected.insert(firstScreen.begin(), firstScreen.end());
+        const std::vector<int> after(expected.begin(), expected.end());
+        std::vector<int> sortedShown = shown;
+        std::sort(sortedShown.begin(), sortedShown.end());
+        EXPECT_EQ(sortedShown, after);
+        EXPECT_EQ(std::set<int>(shown.begin(), shown.end()).size(), shown.size());
     }
 }
 

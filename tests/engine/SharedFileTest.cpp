@@ -181,4 +181,44 @@ TEST(NocaseOrderWrites, AnIndexRefusedWhenMadeIsNotLeftBehind)
               QStringLiteral("0"));
 }
 
+// Rebuilding an index (REINDEX, VACUUM) writes it in the engine's order, so a
+// rebuild that takes in an index the stock tool keeps in NOCASE order is refused
+// as a write is.
+TEST(NocaseOrderWrites, ARebuildOfAnIndexInNocaseOrderIsRefused)
+{
+    const char *const rebuilds[] = {"REINDEX",        "REINDEX byName",      "REINDEX zakaz",
+                                    "REINDEX NOCASE", "REINDEX main.byName", "VACUUM",
+                                    " vacuum main"};
+    for (const char *rebuild : rebuilds) {
+        SCOPED_TRACE(rebuild);
+        EngineFixture fixture;
+        // Names whose Russian order is not the stock tool's byte order.
+        fixture.insertRows({{QStringLiteral("Ёлка"), 1, 0, 1.0, 1},
+                            {QStringLiteral("гайка"), 1, 0, 1.0, 1},
+                            {QStringLiteral("Ель"), 1, 0, 1.0, 1},
+                            {QStringLiteral("яблоко"), 1, 0, 1.0, 1},
+                            {QStringLiteral("БОЛТ"), 1, 0, 1.0, 1},
+                            {QStringLiteral("ёрш"), 1, 0, 1.0, 1}});
+        ASSERT_EQ(runSqliteTool(fixture.databasePath(), QStringLiteral("CREATE INDEX byName ON zakaz (Name)"))
+                      .exitCode,
+                  0);
+        EXPECT_EQ(messageOf([&] { stock()->execute(QString::fromUtf8(rebuild)); }),
+                  engine::messages::nocaseIndex(QStringLiteral("byName"), QStringLiteral("zakaz")));
+        engine::Session::closeAllSessions();
+        EXPECT_EQ(toolOutput(fixture, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+    // A rebuild of indexes in other orders goes on.
+    EngineFixture fixture;
+    fixture.insertRows({{QStringLiteral("Болт"), 1, 0, 1.0, 1}});
+    ASSERT_EQ(
+        runSqliteTool(fixture.databasePath(), QStringLiteral("CREATE INDEX byQty ON zakaz (Vsego)")).exitCode,
+        0);
+    EXPECT_EQ(messageOf([&] { stock()->execute(QStringLiteral("REINDEX")); }), QStringLiteral("(no error)"));
+    EXPECT_EQ(messageOf([&] { stock()->execute(QStringLiteral("/* tidy */ VACUUM")); }),
+              QStringLiteral("(no error)"));
+    engine::Session::closeAllSessions();
+    EXPECT_EQ(toolOutput(fixture, QStringLiteral("PRAGMA integrity_check; SELECT Name FROM zakaz")),
+              QStringLiteral("ok\nБолт"));
+}
+
 }  // namespace
