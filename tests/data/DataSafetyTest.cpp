@@ -3,35 +3,13 @@
 // the engine's error and never a crash, and the exclusive open keeps other
 // programs out while the program's own queries go on.
 #include "StockDataSets.h"
+#include "common/ExternalTool.h"
 #include "engine/Engine.h"
 
 #include <QFile>
 #include <QProcess>
 
 namespace {
-
-struct ToolResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// A separate program reading the file: what it sees is what is on disk.
-ToolResult runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(process.readAllStandardError()).trimmed()};
-}
-
-ToolResult sqliteTool(const EngineFixture &fixture, const QString &sql)
-{
-    return runTool("sqlite3", {"-batch", fixture.databasePath(), sql});
-}
 
 QString engineMessageOf(const std::function<void()> &action)
 {

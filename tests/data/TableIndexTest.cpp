@@ -4,29 +4,13 @@
 // never holds an index that the sqlite3 tool finds out of order.
 #include "../engine/QtPrinting.h"
 #include "StockDataSets.h"
+#include "common/ExternalTool.h"
 #include "engine/Engine.h"
 
 #include <QProcess>
 #include <algorithm>
 
 namespace {
-
-struct ToolResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolResult sqliteTool(const EngineFixture &fixture, const QString &sql)
-{
-    QProcess process;
-    process.start("sqlite3", {"-batch", fixture.databasePath(), sql});
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(process.readAllStandardError()).trimmed()};
-}
 
 // Replaces the stock table with one made by the sqlite3 tool, as a user would.
 void remakeTable(const EngineFixture &fixture, const QString &ddl)
