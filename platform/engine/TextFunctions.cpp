@@ -78,6 +78,27 @@ inline quint32 sortWeight(char32_t folded)
     return quint32(folded) << 1;
 }
 
+// The weights of U+0400..U+047F, the code points of every letter of the Russian
+// alphabet and its neighbours, which UTF-8 writes as a lead byte 0xD0 or 0xD1 and
+// one continuation byte: looked up, not decoded and folded, in the collation.
+struct CyrillicWeights {
+    CyrillicWeights()
+    {
+        for (char32_t cp = 0x400; cp < 0x480; ++cp)
+            weight[cp - 0x400] = sortWeight(foldCase(cp));
+    }
+    quint32 weight[0x80];
+};
+const CyrillicWeights cyrillicWeights;
+
+// The weight of a two-byte Cyrillic letter at p, or 0 when p holds anything else.
+inline quint32 cyrillicWeightAt(const unsigned char *p, const unsigned char *end)
+{
+    if ((p[0] == 0xD0 || p[0] == 0xD1) && end - p >= 2 && (p[1] & 0xC0) == 0x80)
+        return cyrillicWeights.weight[((p[0] & 1) << 6) | (p[1] & 0x3F)];
+    return 0;
+}
+
 // Pattern matching with "%" and "_" over folded code points. A single back-track
 // point for the last "%" keeps it linear in practice and never exponential.
 bool likeMatch(const unsigned char *pattern, const unsigned char *patternEnd, const unsigned char *text,
@@ -195,6 +216,15 @@ int compareNoCase(void *, int leftBytes, const void *left, int rightBytes, const
             ++l;
             ++r;
             continue;
+        }
+        if (const quint32 lw = cyrillicWeightAt(l, lEnd)) {
+            if (const quint32 rw = cyrillicWeightAt(r, rEnd)) {
+                if (lw != rw)
+                    return lw < rw ? -1 : 1;
+                l += 2;
+                r += 2;
+                continue;
+            }
         }
         const char32_t lc = nextCodePoint(l, lEnd);
         const char32_t rc = nextCodePoint(r, rEnd);
