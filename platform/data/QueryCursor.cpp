@@ -3,13 +3,82 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Where a hidden key column can go: before the FROM of a plain SELECT that reads
+// one named table row for row (no DISTINCT, grouping, compound, join, or table
+// list at its own level). -1 for any other statement. Quotes, comments and
+// parentheses are stepped over, so a subquery in the condition may hold anything.
+qsizetype hiddenKeyPlace(const QString &sql)
+{
+    struct Token {
+        QString word; // upper case; "," or "(" for those marks
+        qsizetype at;
+    };
+    std::vector<Token> tokens;
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (c == u'-' && sql.mid(i, 2) == "--") {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            i = end < 0 ? sql.size() : end + 1;
+        } else if (c == u'/' && sql.mid(i, 2) == "/*") {
+            const qsizetype end = sql.indexOf("*/", i + 2);
+            i = end < 0 ? sql.size() : end + 2;
+        } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            i = end < 0 ? sql.size() : end + 1; // a doubled quote reads as two quoted runs
+        } else if (c == u'(') {
+            if (depth == 0)
+                tokens.push_back({"(", i});
+            ++depth;
+            ++i;
+        } else if (c == u')') {
+            --depth;
+            ++i;
+        } else if (c.isLetterOrNumber() || c == u'_') {
+            qsizetype end = i;
+            while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_' || sql[end] == u'$'))
+                ++end;
+            if (depth == 0)
+                tokens.push_back({sql.mid(i, end - i).toUpper(), i});
+            i = end;
+        } else {
+            if (c == u',' && depth == 0)
+                tokens.push_back({",", i});
+            ++i;
+        }
+    }
+    if (tokens.size() < 3 || tokens[0].word != "SELECT" || tokens[1].word == "DISTINCT")
+        return -1;
+    static const QStringList refused = {"UNION", "INTERSECT", "EXCEPT", "GROUP",  "HAVING",
+                                        "JOIN",  "WINDOW",    "VALUES", "NATURAL"};
+    qsizetype from = -1;
+    bool inFrom = false;
+    for (size_t t = 1; t < tokens.size(); ++t) {
+        const QString &word = tokens[t].word;
+        if (refused.contains(word))
+            return -1;
+        if (word == "FROM" && from < 0) {
+            from = tokens[t].at;
+            inFrom = true;
+        } else if (word == "WHERE" || word == "ORDER" || word == "LIMIT") {
+            inFrom = false;
+        } else if (inFrom && (word == "," || word == "(")) {
+            return -1; // a list of tables, a subquery or a table function
+        }
+    }
+    return from;
+}
+
+} // namespace
+
 QueryCursor::QueryCursor(std::shared_ptr<engine::Connection> connection, const QString &sql,
                          const std::vector<QVariant> &arguments, bool requestLive)
     : m_connection(std::move(connection))
 {
     m_statement = std::make_unique<engine::Statement>(m_connection, sql);
-    for (size_t i = 0; i < arguments.size(); ++i)
-        m_statement->bind(int(i) + 1, arguments[i]);
 
     const int count = m_statement->columnCount();
     QString table;
@@ -35,16 +104,81 @@ QueryCursor::QueryCursor(std::shared_ptr<engine::Connection> connection, const Q
         m_columns.push_back(column);
         m_originNames.push_back(engine::quoteIdentifier(origin));
     }
+    // A table numbered by a column of its own has no column for its rowid, so the
+    // result reads the rowid apart. Where the rowid has a column, a result
+    // without it stays read-only, as before.
+    QString key = engine::quoteIdentifier(rowid);
+    if (requestLive && singleTable && !table.isEmpty() && rowid.isEmpty())
+        key = addHiddenKey(sql, table);
+    for (size_t i = 0; i < arguments.size(); ++i)
+        m_statement->bind(int(i) + 1, arguments[i]);
     m_live = requestLive && singleTable && m_keyColumn >= 0;
     if (m_live) {
         m_baseTable = engine::quoteIdentifier(table);
-        m_baseKey = engine::quoteIdentifier(rowid);
+        m_baseKey = key;
         QStringList names;
         for (const QString &name : m_originNames)
             names << name;
         m_byKey = std::make_unique<engine::Statement>(m_connection, "SELECT " + names.join(", ") + " FROM " +
                                                                         m_baseTable + " WHERE " + m_baseKey +
                                                                         " = ?");
+        m_insertNames = m_originNames;
+        if (rowid.isEmpty()) // else the engine numbers new rows
+            findNumberColumn(table);
+    }
+}
+
+QString QueryCursor::addHiddenKey(const QString &sql, const QString &table)
+{
+    // The rowid under a name no column of the table takes; a table that uses all
+    // three, or has no rowid, gives a read-only result.
+    const std::vector<engine::ColumnInfo> tableColumns = m_connection->columns(table);
+    QString name;
+    for (const char *candidate : {"rowid", "_rowid_", "oid"}) {
+        const bool taken = std::any_of(tableColumns.begin(), tableColumns.end(), [&](const auto &column) {
+            return column.name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
+        });
+        if (!taken) {
+            name = QLatin1String(candidate);
+            break;
+        }
+    }
+    const qsizetype place = hiddenKeyPlace(sql);
+    if (name.isEmpty() || place < 0)
+        return {};
+    const int count = int(m_columns.size());
+    std::unique_ptr<engine::Statement> keyed;
+    try {
+        keyed = std::make_unique<engine::Statement>(m_connection,
+                                                    sql.left(place) + ", " + name + " " + sql.mid(place));
+    } catch (const EDBEngineError &) {
+        return {};
+    }
+    if (keyed->columnCount() != count + 1 ||
+        keyed->originTable(count).compare(table, Qt::CaseInsensitive) != 0)
+        return {};
+    m_statement = std::move(keyed);
+    m_keyColumn = count; // past the columns the result shows
+    return name;
+}
+
+void QueryCursor::findNumberColumn(const QString &table)
+{
+    // The first integer column that an index orders the whole table by numbers the
+    // rows, as the table numbers them when shown in that order: a new row gets the
+    // highest number plus one, never none.
+    for (const engine::ColumnInfo &column : m_connection->columns(table)) {
+        if (fieldTypeForDeclaredType(column.declaredType) != ftInteger ||
+            !m_connection->hasIndexLedBy(table, column.name))
+            continue;
+        m_numberName = engine::quoteIdentifier(column.name);
+        const auto shown = std::find(m_originNames.begin(), m_originNames.end(), m_numberName);
+        m_numberColumn = int(shown - m_originNames.begin());
+        if (shown == m_originNames.end())
+            m_insertNames.push_back(m_numberName);
+        else
+            m_columns[size_t(m_numberColumn)].type = ftAutoInc;
+        return;
     }
 }
 
@@ -352,13 +486,19 @@ CursorRow QueryCursor::insert(const ColumnValues &values, const CursorRow *befor
 {
     ColumnValues given;
     for (const auto &item : values)
-        if (item.first != m_keyColumn) // the engine numbers new rows
+        if (item.first != m_keyColumn && item.first != m_numberColumn) // numbered below or by the engine
             given.push_back(item);
     takeRemainingKeys();
+    if (!m_numberName.isEmpty()) {
+        // The table is held exclusively, so nobody takes the number in between.
+        engine::Statement next(m_connection,
+                               "SELECT coalesce(max(" + m_numberName + "), 0) + 1 FROM " + m_baseTable);
+        given.push_back({m_numberColumn, next.step() ? next.value(0) : QVariant()});
+    }
     qint64 position = before ? before->locator : -1;
     if (position < 0 || position > qint64(m_keys.size()))
         position = qint64(m_keys.size());
-    const qint64 key = insertRow(*m_connection, m_baseTable, m_originNames, given);
+    const qint64 key = insertRow(*m_connection, m_baseTable, m_insertNames, given);
     m_keys.insert(m_keys.begin() + position, key);
     m_touched.insert(key);
     if (std::optional<CursorRow> stored = readByKey(position))

@@ -1,6 +1,8 @@
 // A query result read by stepping its statement forward. Rows are identified by
 // their ordinal in the result. A live result (one table, its rowid column among
-// the columns) also keeps the rowid of every row taken so far, 8 bytes a row,
+// the columns, or a plain SELECT of one table whose rowid has no column, which
+// reads the rowid past the columns it shows) also keeps the rowid of every row
+// taken so far, 8 bytes a row,
 // so that rows behind the window are read again from the table by key and posts,
 // inserts and deletes go to that table. A read-only result that has to go back
 // beyond the dataset's window runs its statement again and skips forward.
@@ -50,6 +52,10 @@ class QueryCursor : public DataCursor {
     void runFirstStep();
 
   private:
+    // Reads the rowid as an extra column after the shown ones, when the statement
+    // allows; returns the name it is read by, or nothing.
+    QString addHiddenKey(const QString &sql, const QString &table);
+    void findNumberColumn(const QString &table); // a table whose rowid has no column
     std::optional<CursorRow> rowAt(qint64 ordinal);
     // Rows from `start` on while there are any, and the rows before `end`.
     std::vector<CursorRow> rowsFrom(qint64 start, int count);
@@ -68,9 +74,12 @@ class QueryCursor : public DataCursor {
     std::vector<CursorColumn> m_columns;
     bool m_live = false;
     QString m_baseTable;                // quoted, live results only
-    QString m_baseKey;                  // quoted rowid column of the base table
+    QString m_baseKey;                  // quoted rowid column of the base table, or a rowid name
     int m_keyColumn = -1;               // result column holding the rowid
     std::vector<QString> m_originNames; // quoted base column of each result column
+    std::vector<QString> m_insertNames; // those, and the number column when not shown
+    QString m_numberName;               // quoted column new rows are numbered in, if any
+    int m_numberColumn = -1;            // its index in m_insertNames
     std::unique_ptr<engine::Statement> m_byKey;
 
     std::vector<qint64> m_keys; // live: rowid of each ordinal known so far

@@ -123,6 +123,169 @@ INSTANTIATE_TEST_SUITE_P(
                         false}),
     [](const testing::TestParamInfo<NumeroIndexCase> &info) { return std::string(info.param.label); });
 
+struct NumberedTableCase {
+    const char *label;
+    const char *numero; // the declaration of "№" in the table
+    const char *index;  // made after the table, or empty
+};
+
+class LiveSearchOnNumberedTable : public testing::TestWithParam<NumberedTableCase> {
+  protected:
+    void SetUp() override
+    {
+        const NumberedTableCase &c = GetParam();
+        QString ddl = QString("CREATE TABLE zakaz (\"№\" %1, %2);").arg(QString::fromUtf8(c.numero), Columns);
+        ddl += QString::fromUtf8(c.index);
+        // Numbers out of step with the rowid, the highest in the middle.
+        for (int n : {40, 7, 23, 1, 99, 15, 64, 3, 10})
+            ddl += QString("INSERT INTO zakaz (\"№\", Name, Vsego, prodali) VALUES (%1, 'Деталь %1', %1, 1);")
+                       .arg(n);
+        remakeTable(fixture, ddl);
+    }
+    std::vector<int> shownNumbers()
+    {
+        std::vector<int> result;
+        for (search.query->First(); !search.query->Eof(); search.query->Next())
+            result.push_back(search.number->AsInteger());
+        return result;
+    }
+    EngineFixture fixture;
+    StockQuery search;
+};
+
+TEST_P(LiveSearchOnNumberedTable, ShowsTheTablesColumnsOnly)
+{
+    StockTable stock(true);
+    stock.table->Open();
+    TComponent owner(nullptr);
+    auto *query = new TQuery(&owner);
+    query->SetDatabaseName("Zakaz");
+    query->SetRequestLive(true);
+    query->SQL()->Assign({"SELECT *", "from zakaz", "where Name like :Name", "order by name"});
+    query->ParamByName("Name")->SetAsString("Деталь 1%");
+    query->ExecSQL();
+    query->Open();
+    EXPECT_TRUE(query->CanModify());
+    QStringList names;
+    for (int i = 0; i < query->FieldCount(); ++i)
+        names << query->Fields()[i]->FieldName();
+    EXPECT_EQ(names, QStringList({"№", "Name", "Vsego", "prodali", "Cena", "Ostalos"}));
+    EXPECT_EQ(query->FieldByName("№")->AsInteger(), 1);
+}
+
+TEST_P(LiveSearchOnNumberedTable, EditsAddsInsertsAndDeletesInTheFile)
+{
+    // The main table open exclusively, as in the program.
+    StockTable stock(true);
+    stock.table->Open();
+    search.search("Деталь 1%");
+    ASSERT_TRUE(search.query->CanModify());
+    ASSERT_EQ(shownNumbers(), (std::vector<int>{1, 10, 15}));
+
+    // An item's field edited in the result.
+    search.query->First();
+    search.query->Next();
+    search.query->Edit();
+    search.cena->SetAsFloat(2.5);
+    search.query->Post();
+    EXPECT_EQ(search.number->AsInteger(), 10);
+
+    // A quantity added to the current row, as the search window adds it.
+    search.query->Next();
+    search.query->Edit();
+    search.vsego->SetAsInteger(search.vsego->AsInteger() + 5);
+    search.query->Post();
+    EXPECT_EQ(search.number->AsInteger(), 15);
+    EXPECT_EQ(search.ostalos->AsInteger(), 19);
+
+    // A new row gets the next number after the highest, as in the main table.
+    search.query->Insert();
+    search.name->SetAsString("Деталь 1 новая");
+    search.vsego->SetAsInteger(3);
+    search.query->Post();
+    EXPECT_EQ(search.number->AsInteger(), 100);
+
+    search.query->First();
+    ASSERT_EQ(search.number->AsInteger(), 1);
+    search.query->Delete();
+    EXPECT_EQ(search.number->AsInteger(), 10);
+    EXPECT_EQ(shownNumbers(), (std::vector<int>{10, 100, 15})); // inserted in front of the current row
+    search.query->Close();
+    stock.table->Close();
+    engine::Session::closeAllSessions();
+
+    const ToolResult check =
+        sqliteTool(fixture, "PRAGMA integrity_check; SELECT \"№\", Name, Vsego, Cena FROM zakaz "
+                            "WHERE Name LIKE 'Деталь 1%' OR \"№\" IS NULL ORDER BY \"№\"; "
+                            "SELECT count(*) FROM zakaz");
+    EXPECT_EQ(check.out, QString("ok\n10|Деталь 10|10|2.5\n15|Деталь 15|20|\n100|Деталь 1 новая|3|\n9"))
+        << check.err.toStdString();
+
+    // The main table opens on the file again: every row has its number.
+    StockTable reopened;
+    EXPECT_EQ(messageOf([&] { reopened.table->Open(); }), QString("(no error)"));
+    reopened.table->Last();
+    EXPECT_EQ(reopened.number->AsInteger(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LiveSearchOnNumberedTable,
+    testing::Values(
+        NumberedTableCase{"RowidAlias", "INTEGER PRIMARY KEY AUTOINCREMENT", ""},
+        NumberedTableCase{"UniqueIndex", "INTEGER", "CREATE UNIQUE INDEX byNumber ON zakaz (\"№\");"},
+        NumberedTableCase{"PlainIndex", "INTEGER", "CREATE INDEX byNumber ON zakaz (\"№\");"},
+        NumberedTableCase{"UniqueColumn", "INTEGER UNIQUE", ""},
+        NumberedTableCase{"IntPrimaryKey", "INT PRIMARY KEY", ""},
+        NumberedTableCase{"CompositeLedByNumber", "INTEGER",
+                          "CREATE INDEX byNumber ON zakaz (\"№\", Vsego);"},
+        NumberedTableCase{"DescendingIndex", "INTEGER", "CREATE INDEX byNumber ON zakaz (\"№\" DESC);"}),
+    [](const testing::TestParamInfo<NumberedTableCase> &info) { return std::string(info.param.label); });
+
+// Only a statement that reads the table row for row gets the rowid as its key:
+// anything else would write a row that the result does not show as such.
+TEST(LiveSearchStatements, OnlyARowForRowSelectOfOneTableIsLive)
+{
+    EngineFixture fixture;
+    remakeTable(fixture,
+                QString("CREATE TABLE zakaz (\"№\" INTEGER UNIQUE, %1);"
+                        "INSERT INTO zakaz (\"№\", Name, Vsego) VALUES (5, 'Болт', 1), (2, 'Болт', 2), "
+                        "(9, 'Гайка', 3);")
+                    .arg(Columns));
+    struct Case {
+        bool live;
+        const char *sql;
+        int rows;
+        int fields; // the statement's own columns, never the key read beside them
+    };
+    const Case cases[] = {
+        {true, "SELECT * FROM zakaz WHERE Name LIKE 'б%' ORDER BY Name, Vsego", 2, 6},
+        {true, "select Name, Vsego from \"zakaz\" z -- , zakaz b\nwhere Vsego > 1", 2, 2},
+        {true, "SELECT Name FROM zakaz WHERE Vsego IN (SELECT max(Vsego) FROM zakaz GROUP BY Name)", 2, 1},
+        {true, "SELECT Name AS \"x FROM y, z\", Cena FROM zakaz /* GROUP BY */ LIMIT 5", 3, 2},
+        {false, "SELECT DISTINCT Name FROM zakaz", 2, 1},
+        {false, "SELECT Name FROM zakaz GROUP BY Name", 2, 1},
+        {false, "SELECT Name FROM zakaz UNION ALL SELECT Name FROM zakaz", 6, 1},
+        {false, "SELECT a.Name FROM zakaz a, zakaz b WHERE a.Vsego = b.Vsego", 3, 1},
+        {false, "SELECT a.Name FROM zakaz a JOIN zakaz b ON a.Vsego = b.Vsego", 3, 1},
+        {false, "SELECT Name FROM (SELECT * FROM zakaz)", 3, 1},
+        {false, "SELECT Name, Vsego * 2 FROM zakaz", 3, 2},
+    };
+    for (const Case &c : cases) {
+        TComponent owner(nullptr);
+        auto *query = new TQuery(&owner);
+        query->SetDatabaseName("Zakaz");
+        query->SetRequestLive(true);
+        query->SQL()->Assign({QString::fromUtf8(c.sql)});
+        query->Open();
+        EXPECT_EQ(query->CanModify(), c.live) << c.sql;
+        EXPECT_EQ(query->FieldCount(), c.fields) << c.sql;
+        int rows = 0;
+        for (query->First(); !query->Eof(); query->Next())
+            ++rows;
+        EXPECT_EQ(rows, c.rows) << c.sql;
+    }
+}
+
 TEST(NumeroIndexRows, RowsWithoutANumberAreReportedInsteadOfHidden)
 {
     EngineFixture fixture;

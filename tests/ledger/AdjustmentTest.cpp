@@ -64,6 +64,36 @@ TEST_F(QuantityAdjustment, QueryModeAddsBothAmountsToTheSameRow)
     EXPECT_EQ(storedInt(storedRow("Третья"), 2), 5);
 }
 
+// A table numbered by a unique index on "№" rather than by its rowid: the
+// search result still writes the current row.
+TEST_F(QuantityAdjustment, QueryModeAddsOnATableNumberedByAnIndexOfItsOwn)
+{
+    m_db->exec("DROP TABLE zakaz");
+    m_db->exec("CREATE TABLE zakaz (\"№\" INTEGER UNIQUE, Name TEXT COLLATE NOCASE, Vsego INTEGER, "
+               "prodali INTEGER, Cena REAL, Ostalos INTEGER);"
+               "INSERT INTO zakaz (\"№\", Name, Vsego, prodali) VALUES (30, 'Первая', 10, 1), "
+               "(4, 'Вторая', 20, 2), (17, 'Третья', 30, 3)");
+    start();
+    inSearchWindow([&] {
+        search("Т", true);  // Вторая, Третья
+        ASSERT_TRUE(Form2->Query1->CanModify());
+        Form2->Query1->Next();
+        ASSERT_EQ(currentName(), "Третья");
+        Form2->Edit2->SetFocus();
+        Form2->Edit2->SetText("5");
+        pressEnter(Form2->Edit2);
+        Form2->Edit3->SetText("2");
+        pressEnter(Form2->Edit3);
+        EXPECT_EQ(currentName(), "Третья");
+        EXPECT_EQ(Form2->Query1Ostalos->AsInteger(), 35 - 5);
+        EXPECT_EQ(Form2->Query1->State(), dsBrowse);
+    });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(storedInt(storedRow("Третья"), 1), 35);
+    EXPECT_EQ(storedInt(storedRow("Третья"), 2), 5);
+    EXPECT_EQ(storedInt(storedRow("Вторая"), 1), 20);
+}
+
 struct AmountCase {
     const char *label;
     QString text;
