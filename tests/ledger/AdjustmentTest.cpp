@@ -19,7 +19,32 @@ int storedInt(const std::vector<QVariant> &row, int column)
 
 }  // namespace
 
-using QuantityAdjustment = LedgerRun;
+class QuantityAdjustment : public LedgerRun {
+protected:
+    // In query mode: finds "Вторая" and "Третья", steps to "Третья" and adds 5 to
+    // its total and 2 to its sold count through the two add fields; both amounts go
+    // to that row and reach the file.
+    void addBothAmountsToTheThirdInQueryMode()
+    {
+        inSearchWindow([&] {
+            search("Т", true);  // Вторая, Третья
+            ASSERT_TRUE(Form2->Query1->CanModify());
+            Form2->Query1->Next();
+            ASSERT_EQ(currentName(), "Третья");
+            Form2->Edit2->SetFocus();
+            Form2->Edit2->SetText("5");
+            pressEnter(Form2->Edit2);
+            Form2->Edit3->SetText("2");
+            pressEnter(Form2->Edit3);
+            EXPECT_EQ(currentName(), "Третья");
+            EXPECT_EQ(Form2->Query1Ostalos->AsInteger(), 35 - 5);
+            EXPECT_EQ(Form2->Query1->State(), dsBrowse);
+        });
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(storedInt(storedRow("Третья"), 1), 35);
+        EXPECT_EQ(storedInt(storedRow("Третья"), 2), 5);
+    }
+};
 
 TEST_F(QuantityAdjustment, TableModeAddsToTheCurrentRowThenTheFirstRowIsCurrent)
 {
@@ -46,22 +71,7 @@ TEST_F(QuantityAdjustment, TableModeAddsToTheCurrentRowThenTheFirstRowIsCurrent)
 TEST_F(QuantityAdjustment, QueryModeAddsBothAmountsToTheSameRow)
 {
     start(Three);
-    inSearchWindow([&] {
-        search("Т", true);  // Вторая, Третья
-        Form2->Query1->Next();
-        ASSERT_EQ(currentName(), "Третья");
-        Form2->Edit2->SetFocus();
-        Form2->Edit2->SetText("5");
-        pressEnter(Form2->Edit2);
-        Form2->Edit3->SetText("2");
-        pressEnter(Form2->Edit3);
-        EXPECT_EQ(currentName(), "Третья");
-        EXPECT_EQ(Form2->Query1Ostalos->AsInteger(), 35 - 5);
-        EXPECT_EQ(Form2->Query1->State(), dsBrowse);
-    });
-    EXPECT_TRUE(m_boxes.empty());
-    EXPECT_EQ(storedInt(storedRow("Третья"), 1), 35);
-    EXPECT_EQ(storedInt(storedRow("Третья"), 2), 5);
+    addBothAmountsToTheThirdInQueryMode();
 }
 
 // A table numbered by a unique index on "№" rather than by its rowid: the
@@ -74,23 +84,7 @@ TEST_F(QuantityAdjustment, QueryModeAddsOnATableNumberedByAnIndexOfItsOwn)
                "INSERT INTO zakaz (\"№\", Name, Vsego, prodali) VALUES (30, 'Первая', 10, 1), "
                "(4, 'Вторая', 20, 2), (17, 'Третья', 30, 3)");
     start();
-    inSearchWindow([&] {
-        search("Т", true);  // Вторая, Третья
-        ASSERT_TRUE(Form2->Query1->CanModify());
-        Form2->Query1->Next();
-        ASSERT_EQ(currentName(), "Третья");
-        Form2->Edit2->SetFocus();
-        Form2->Edit2->SetText("5");
-        pressEnter(Form2->Edit2);
-        Form2->Edit3->SetText("2");
-        pressEnter(Form2->Edit3);
-        EXPECT_EQ(currentName(), "Третья");
-        EXPECT_EQ(Form2->Query1Ostalos->AsInteger(), 35 - 5);
-        EXPECT_EQ(Form2->Query1->State(), dsBrowse);
-    });
-    EXPECT_TRUE(m_boxes.empty());
-    EXPECT_EQ(storedInt(storedRow("Третья"), 1), 35);
-    EXPECT_EQ(storedInt(storedRow("Третья"), 2), 5);
+    addBothAmountsToTheThirdInQueryMode();
     EXPECT_EQ(storedInt(storedRow("Вторая"), 1), 20);
 }
 
