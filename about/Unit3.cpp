@@ -2,8 +2,8 @@
 // step and the random digits.
 #include "Unit3.h"
 
-#include "rtl/Random.h"
-#include "rtl/SysUtils.h"
+#include "platform/rtl/Random.h"
+#include "platform/rtl/SysUtils.h"
 
 TForm3 *Form3 = nullptr;
 

@@ -3,9 +3,9 @@
 // Both timers run from creation to the end of the run, shown or hidden.
 #pragma once
 
-#include "controls/ExtCtrls.h"
-#include "controls/StdCtrls.h"
-#include "forms/Forms.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/forms/Forms.h"
 
 class TForm3 : public TForm {
 public:

@@ -2,8 +2,8 @@
 // comes from its stored layout; edits last until the end of the run.
 #pragma once
 
-#include "controls/StdCtrls.h"
-#include "forms/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/forms/Forms.h"
 
 class TForm9 : public TForm {
 public:

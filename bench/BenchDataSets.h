@@ -3,7 +3,7 @@
 // grid-sized data link through one shared data source.
 #pragma once
 
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Benchmark main: one QApplication on the offscreen platform, the platform
 // classes registered, then every benchmark of the program.
-#include "PlatformClasses.h"
+#include "platform/PlatformClasses.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

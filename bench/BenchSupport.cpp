@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <QDir>
 #include <QFile>

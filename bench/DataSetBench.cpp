@@ -9,8 +9,8 @@
 #include "BenchDataSets.h"
 #include "BenchSupport.h"
 
-#include "data/DB.h"
-#include "engine/Engine.h"
+#include "platform/data/DB.h"
+#include "platform/engine/Engine.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "BenchDataSets.h"
 #include "BenchSupport.h"
 
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

@@ -7,13 +7,13 @@
 // memory and one offset per later page.
 #include "BenchSupport.h"
 
-#include "data/DB.h"
-#include "report/QRCtrls.h"
-#include "report/QRGenerator.h"
-#include "report/QRPageStore.h"
-#include "report/QRPreview.h"
-#include "report/QRTesting.h"
-#include "report/QuickRpt.h"
+#include "platform/data/DB.h"
+#include "platform/report/QRCtrls.h"
+#include "platform/report/QRGenerator.h"
+#include "platform/report/QRPageStore.h"
+#include "platform/report/QRPreview.h"
+#include "platform/report/QRTesting.h"
+#include "platform/report/QuickRpt.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

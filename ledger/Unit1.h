@@ -4,13 +4,13 @@
 // DataSource1 that every data-aware control of the ledger shows.
 #pragma once
 
-#include "controls/ExtCtrls.h"
-#include "controls/Menus.h"
-#include "controls/StdCtrls.h"
-#include "data/DB.h"
-#include "dbcontrols/DBCtrls.h"
-#include "dbcontrols/DBGrids.h"
-#include "forms/Forms.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/data/DB.h"
+#include "platform/dbcontrols/DBCtrls.h"
+#include "platform/dbcontrols/DBGrids.h"
+#include "platform/forms/Forms.h"
 
 class TForm1 : public TForm {
 public:

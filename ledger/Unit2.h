@@ -7,11 +7,11 @@
 // shows either Form1.Table1 (table mode) or this window's Query1 (query mode).
 #pragma once
 
-#include "controls/Menus.h"
-#include "controls/StdCtrls.h"
-#include "data/DB.h"
-#include "dbcontrols/DBCtrls.h"
-#include "forms/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/data/DB.h"
+#include "platform/dbcontrols/DBCtrls.h"
+#include "platform/forms/Forms.h"
 
 class TForm2 : public TForm {
 public:

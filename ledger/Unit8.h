@@ -3,8 +3,8 @@
 // and leaves the caret in the search window's add field for the total.
 #pragma once
 
-#include "dbcontrols/DBGrids.h"
-#include "forms/Forms.h"
+#include "platform/dbcontrols/DBGrids.h"
+#include "platform/forms/Forms.h"
 
 class TForm8 : public TForm {
 public:

@@ -1,5 +1,5 @@
 // The program's entry.
-#include "forms/Forms.h"
+#include "platform/forms/Forms.h"
 #include "ledger/MainBlock.h"
 
 int main(int argc, char **argv)

@@ -1,4 +1,4 @@
-#include "PlatformClasses.h"
+#include "platform/PlatformClasses.h"
 
 #include <initializer_list>
 

@@ -4,9 +4,9 @@
 // is never shown; the main window's print command previews QuickRep1.
 #pragma once
 
-#include "forms/Forms.h"
-#include "report/QRCtrls.h"
-#include "report/QuickRpt.h"
+#include "platform/forms/Forms.h"
+#include "platform/report/QRCtrls.h"
+#include "platform/report/QuickRpt.h"
 
 class TForm4 : public TForm {
 public:

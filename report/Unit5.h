@@ -3,8 +3,8 @@
 // fields are its stored layout, and only the print command opens it.
 #pragma once
 
-#include "data/DB.h"
-#include "forms/Forms.h"
+#include "platform/data/DB.h"
+#include "platform/forms/Forms.h"
 
 class TDataModule5 : public TDataModule {
 public:

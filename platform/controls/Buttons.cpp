@@ -1,7 +1,7 @@
 // Push button and check box.
 #include "StdCtrls.h"
 
-#include "forms/Forms.h"
+#include "platform/forms/Forms.h"
 
 #include <QCheckBox>
 #include <QPushButton>

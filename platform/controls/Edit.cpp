@@ -1,7 +1,7 @@
 // The one-line edit: typed characters pass OnKeyPress before the edit sees them.
 #include "StdCtrls.h"
 
-#include "forms/Forms.h"
+#include "platform/forms/Forms.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // loop, a modal loop, the report preview's wait); tests call Tick() instead of waiting.
 #pragma once
 
-#include "forms/Component.h"
+#include "platform/forms/Component.h"
 
 class QTimer;
 

@@ -1,7 +1,7 @@
 // The memo: several lines of editable text, kept in step with its Lines.
 #include "StdCtrls.h"
 
-#include "forms/Forms.h"
+#include "platform/forms/Forms.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>

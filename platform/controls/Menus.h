@@ -1,7 +1,7 @@
 // Main menu and its items; a form's Menu shows as its menu bar.
 #pragma once
 
-#include "forms/Forms.h"
+#include "platform/forms/Forms.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // RegisterControlsClasses() registers them (and the timer and menus) for the layout reader.
 #pragma once
 
-#include "forms/Controls.h"
+#include "platform/forms/Controls.h"
 
 class QLineEdit;
 class QLabel;

@@ -1,7 +1,7 @@
 // The timer: ticks through whichever message loop runs, inside the default error handling.
 #include "ExtCtrls.h"
 
-#include "forms/Forms.h"
+#include "platform/forms/Forms.h"
 
 #include <QTimer>
 

@@ -17,9 +17,9 @@
 //    EDBEngineError with the engine's message from below.
 #pragma once
 
-#include "rtl/Classes.h"
-#include "rtl/SysUtils.h"
-#include "forms/Component.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/forms/Component.h"
 
 #include <QVariant>
 #include <functional>

@@ -6,7 +6,7 @@
 // ordinal in the result for a query. Locators are only compared by the cursor.
 #pragma once
 
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 #include <optional>
 #include <utility>

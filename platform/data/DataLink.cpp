@@ -1,7 +1,7 @@
 // Data links: what a control sees of its data source, and the field link that
 // data-aware edits use.
 #include "DataSetImpl.h"
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "DataMessages.h"
 
-#include "data/DB.h"
-#include "rtl/SysUtils.h"
+#include "platform/data/DB.h"
+#include "platform/rtl/SysUtils.h"
 
 void raiseDataSetError(const TComponent *component, const char *text, const QStringList &arguments)
 {

@@ -2,7 +2,7 @@
 // "<dataset name>: <text>" (or EConvertError for text conversion of fields).
 #pragma once
 
-#include "rtl/System.h"
+#include "platform/rtl/System.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 // layout properties. Moves live in DataSetWindow.cpp, editing in DataSetEditing.cpp.
 #include "DataMessages.h"
 #include "DataSetImpl.h"
-#include "data/DB.h"
-#include "engine/Engine.h"
+#include "platform/data/DB.h"
+#include "platform/engine/Engine.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // leave editing, so a refused row stays in editing with every typed value.
 #include "DataMessages.h"
 #include "DataSetImpl.h"
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 void TDataSet::Impl::finishEditing()
 {

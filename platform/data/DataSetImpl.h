@@ -9,7 +9,7 @@
 #pragma once
 
 #include "DataCursor.h"
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 #include <deque>
 #include <map>

@@ -6,7 +6,7 @@
 // position) reads the window anew around the row it lands on.
 #include "DataMessages.h"
 #include "DataSetImpl.h"
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 #include <algorithm>
 

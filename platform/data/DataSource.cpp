@@ -1,6 +1,6 @@
 // TDataSource: the switch between a dataset and the controls that show it.
 #include "DataSetImpl.h"
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // and the stored properties shared by every field kind.
 #include "DataMessages.h"
 #include "DataSetImpl.h"
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // typed text, which refuses anything that is not a number of the field's kind
 // and leaves the value as it was.
 #include "DataMessages.h"
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 TIntegerField::TIntegerField(TComponent *Owner) : TField(Owner) {}
 

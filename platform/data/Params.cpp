@@ -2,7 +2,7 @@
 // literals, quoted identifiers and comments, so a colon inside '...' is text.
 // Values are always bound, never spliced into the statement.
 #include "SqlParameters.h"
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "DataMessages.h"
 #include "QueryCursor.h"
 #include "SqlParameters.h"
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 namespace {
 

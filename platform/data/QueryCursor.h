@@ -14,7 +14,7 @@
 #pragma once
 
 #include "DataCursor.h"
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <memory>
 #include <set>

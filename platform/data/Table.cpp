@@ -2,7 +2,7 @@
 // the index its IndexFieldNames names.
 #include "DataMessages.h"
 #include "TableCursor.h"
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 TTable::TTable(TComponent *Owner) : TDBDataSet(Owner) {}
 

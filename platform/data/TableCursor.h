@@ -6,7 +6,7 @@
 #pragma once
 
 #include "DataCursor.h"
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <map>
 #include <memory>

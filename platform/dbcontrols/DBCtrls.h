@@ -5,9 +5,9 @@
 // act on the dataset the source holds at the moment of the press.
 #pragma once
 
-#include "controls/StdCtrls.h"
-#include "data/DB.h"
-#include "forms/Controls.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/data/DB.h"
+#include "platform/forms/Controls.h"
 
 #include <functional>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "DBCtrls.h"
 
 #include "Beep.h"
-#include "forms/Forms.h"
+#include "platform/forms/Forms.h"
 
 #include <QEvent>
 #include <QKeyEvent>

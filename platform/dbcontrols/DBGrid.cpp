@@ -10,7 +10,7 @@
 
 #include "DBGridEditor.h"
 #include "DBGridView.h"
-#include "forms/Forms.h"
+#include "platform/forms/Forms.h"
 
 #include <QLineEdit>
 #include <QScrollBar>

@@ -2,7 +2,7 @@
 #include "DBGridEditor.h"
 
 #include "DBGridView.h"
-#include "forms/Forms.h"
+#include "platform/forms/Forms.h"
 
 #include <QLineEdit>
 

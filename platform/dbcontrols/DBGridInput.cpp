@@ -6,8 +6,8 @@
 #include "Beep.h"
 #include "DBGridEditor.h"
 #include "DBGridView.h"
-#include "forms/Dialogs.h"
-#include "forms/Forms.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "DBGrids.h"
 
 #include "DBGridView.h"
-#include "forms/Forms.h"
+#include "platform/forms/Forms.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>

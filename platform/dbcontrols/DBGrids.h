@@ -7,8 +7,8 @@
 // approximate position, so a table of a million rows costs what a screenful costs.
 #pragma once
 
-#include "data/DB.h"
-#include "forms/Controls.h"
+#include "platform/data/DB.h"
+#include "platform/forms/Controls.h"
 
 #include <QRect>
 #include <functional>

@@ -5,8 +5,8 @@
 #include "DBCtrls.h"
 
 #include "NavigatorGlyphs.h"
-#include "forms/Dialogs.h"
-#include "forms/Forms.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
 
 #include <QAbstractButton>
 #include <QPainter>

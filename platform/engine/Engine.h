@@ -17,7 +17,7 @@
 // (checkTextIndexes); the file stays usable by the sqlite3 tool.
 #pragma once
 
-#include "rtl/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QString>
 #include <QVariant>

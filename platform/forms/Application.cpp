@@ -4,7 +4,7 @@
 
 #include "Dialogs.h"
 #include "LayoutReader.h"
-#include "rtl/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -30,8 +30,8 @@
 // window is created. Loaded() runs on every component once the whole layout is in.
 #pragma once
 
-#include "rtl/Classes.h"
-#include "rtl/SysUtils.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QVariant>
 #include <any>

@@ -3,7 +3,7 @@
 // without sleeping.
 #pragma once
 
-#include "rtl/System.h"
+#include "platform/rtl/System.h"
 
 #include <QStringList>
 #include <functional>

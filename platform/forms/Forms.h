@@ -16,7 +16,7 @@
 #pragma once
 
 #include "Controls.h"
-#include "PlatformClasses.h"
+#include "platform/PlatformClasses.h"
 
 #include <QString>
 #include <any>

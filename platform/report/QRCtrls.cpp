@@ -1,5 +1,5 @@
 // The report's texts: labels, data texts and system data.
-#include "report/QRCtrls.h"
+#include "platform/report/QRCtrls.h"
 
 namespace {
 

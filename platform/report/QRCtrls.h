@@ -3,7 +3,7 @@
 // Each prints on one line in an opaque box as wide as its text.
 #pragma once
 
-#include "report/QuickRpt.h"
+#include "platform/report/QuickRpt.h"
 
 #include <QDateTime>
 

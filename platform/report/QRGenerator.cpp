@@ -1,10 +1,10 @@
 // The paging of a report onto page records.
-#include "report/QRGenerator.h"
+#include "platform/report/QRGenerator.h"
 
-#include "report/QRCtrls.h"
-#include "report/QRPageStore.h"
-#include "report/QRTesting.h"
-#include "report/QuickRpt.h"
+#include "platform/report/QRCtrls.h"
+#include "platform/report/QRPageStore.h"
+#include "platform/report/QRTesting.h"
+#include "platform/report/QuickRpt.h"
 
 #include <QCoreApplication>
 

@@ -9,8 +9,8 @@
 // (the last one only with LastPageFooter) and then the report's own texts.
 #pragma once
 
-#include "report/QRLocalClock.h"
-#include "report/QRPage.h"
+#include "platform/report/QRLocalClock.h"
+#include "platform/report/QRPage.h"
 
 #include <QDateTime>
 #include <QHash>

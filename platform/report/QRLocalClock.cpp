@@ -1,4 +1,4 @@
-#include "report/QRLocalClock.h"
+#include "platform/report/QRLocalClock.h"
 
 QDateTime QRLocalClock::localAt(const QDateTime &utc)
 {

@@ -1,5 +1,5 @@
 // Page records: building, the compact binary form and replaying onto a painter.
-#include "report/QRPage.h"
+#include "platform/report/QRPage.h"
 
 #include <QDataStream>
 #include <QFont>

@@ -1,8 +1,8 @@
 // Report page files: writing and checked reading.
-#include "report/QRPageFile.h"
+#include "platform/report/QRPageFile.h"
 
-#include "report/QRPage.h"
-#include "report/QRPageStore.h"
+#include "platform/report/QRPage.h"
+#include "platform/report/QRPageStore.h"
 
 #include <QDir>
 #include <QFile>

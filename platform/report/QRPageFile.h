@@ -9,7 +9,7 @@
 // damaged is refused with a message and leaves the caller's pages unchanged.
 #pragma once
 
-#include "rtl/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The page store: memory first, then the temporary "QRP" file.
-#include "report/QRPageStore.h"
+#include "platform/report/QRPageStore.h"
 
-#include "rtl/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QTemporaryFile>

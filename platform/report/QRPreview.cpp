@@ -1,12 +1,12 @@
 // The preview window and its page view.
-#include "report/QRPreview.h"
+#include "platform/report/QRPreview.h"
 
-#include "forms/Dialogs.h"
-#include "forms/Forms.h"
-#include "report/QRPageFile.h"
-#include "report/QRPageStore.h"
-#include "report/QRTesting.h"
-#include "report/QuickRpt.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "platform/report/QRPageFile.h"
+#include "platform/report/QRPageStore.h"
+#include "platform/report/QRTesting.h"
+#include "platform/report/QuickRpt.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>

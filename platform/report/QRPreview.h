@@ -5,7 +5,7 @@
 // saves and loads page files, and closes with "&Close" or Esc.
 #pragma once
 
-#include "report/QRPage.h"
+#include "platform/report/QRPage.h"
 
 #include <QWidget>
 #include <functional>

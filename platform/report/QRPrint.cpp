@@ -1,14 +1,14 @@
 // Printing a report: the report's printer, the printer set-up, and generating
 // the report again straight to the printer under the "Printing progress" window.
-#include "report/QRGenerator.h"
-#include "report/QRPreview.h"
-#include "report/QRPrintJobs.h"
-#include "report/QRTesting.h"
-#include "report/QuickRpt.h"
+#include "platform/report/QRGenerator.h"
+#include "platform/report/QRPreview.h"
+#include "platform/report/QRPrintJobs.h"
+#include "platform/report/QRTesting.h"
+#include "platform/report/QuickRpt.h"
 
-#include "forms/Dialogs.h"
-#include "forms/Forms.h"
-#include "forms/ModalOwner.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/ModalOwner.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "report/QRPrintJobs.h"
+#include "platform/report/QRPrintJobs.h"
 
 #include <cups/cups.h>
 

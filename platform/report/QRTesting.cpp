@@ -1,5 +1,5 @@
 // Storage of the report pack's test hooks.
-#include "report/QRTesting.h"
+#include "platform/report/QRTesting.h"
 
 namespace {
 std::function<QDateTime()> g_clock;

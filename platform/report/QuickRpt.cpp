@@ -1,12 +1,12 @@
 // The report component, its bands, its stored settings and its preview operation.
-#include "report/QuickRpt.h"
+#include "platform/report/QuickRpt.h"
 
-#include "forms/Forms.h"
-#include "report/QRCtrls.h"
-#include "report/QRGenerator.h"
-#include "report/QRPageStore.h"
-#include "report/QRPreview.h"
-#include "report/QRTesting.h"
+#include "platform/forms/Forms.h"
+#include "platform/report/QRCtrls.h"
+#include "platform/report/QRGenerator.h"
+#include "platform/report/QRPageStore.h"
+#include "platform/report/QRPreview.h"
+#include "platform/report/QRTesting.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -15,8 +15,8 @@
 //    the band's height.
 #pragma once
 
-#include "data/DB.h"
-#include "forms/Controls.h"
+#include "platform/data/DB.h"
+#include "platform/forms/Controls.h"
 
 #include <memory>
 #include <vector>

@@ -2,9 +2,9 @@
 // the help window as start-up does and destroys them as the end of the run does.
 #pragma once
 
-#include "forms/Dialogs.h"
-#include "forms/Forms.h"
-#include "rtl/Random.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "platform/rtl/Random.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,7 +2,7 @@
 // that last from one showing to the next.
 #include "AboutFixture.h"
 #include "about/Unit9.h"
-#include "controls/StdCtrls.h"
+#include "platform/controls/StdCtrls.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 // program's own statements do.
 #include "EngineFixture.h"
 
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <QFile>
 #include <sqlite3.h>

@@ -3,7 +3,7 @@
 // alias "Zakaz": a search that runs its statement twice shows up as two runs.
 #pragma once
 
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <QString>
 #include <sqlite3.h>

@@ -1,8 +1,8 @@
 // Test main: every test binary runs its cases inside one QApplication on the
 // offscreen platform, with the platform classes registered for the layout reader.
 // The locales that the build makes for the tests are found through LOCPATH.
-#include "PlatformClasses.h"
-#include "rtl/SysUtils.h"
+#include "platform/PlatformClasses.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
 #include <clocale>

@@ -4,7 +4,7 @@
 // library's formats read from them. Restores all of it when it goes.
 #pragma once
 
-#include "rtl/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QByteArray>
 #include <QLocale>

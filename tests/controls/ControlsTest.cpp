@@ -1,11 +1,11 @@
 // The standard controls as a window's stored layout sets them up: button clicks
 // from code and by the user, typed keys and OnKeyPress, the timer's ticks, the
 // label's size and colour, the memo's lines, the check box and the menu.
-#include "controls/ExtCtrls.h"
-#include "controls/Menus.h"
-#include "controls/StdCtrls.h"
-#include "forms/Dialogs.h"
-#include "forms/Forms.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
 #include "common/ContextMenu.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 // programs out while the program's own queries go on.
 #include "StockDataSets.h"
 #include "common/ExternalTool.h"
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <QFile>
 #include <QProcess>

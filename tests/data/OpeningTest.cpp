@@ -1,7 +1,7 @@
 // Opening a table: persistent fields bound by name and kind, the index the table
 // is ordered by, the exclusive open, and the stored layout properties.
 #include "StockDataSets.h"
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // The stock list's query: a read-only result of the whole stock table in item
 // number order, with the stored remaining quantity read as it is.
 #include "StockDataSets.h"
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <QFile>
 

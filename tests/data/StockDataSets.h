@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/EngineFixture.h"
-#include "data/DB.h"
+#include "platform/data/DB.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -5,7 +5,7 @@
 #include "../engine/QtPrinting.h"
 #include "StockDataSets.h"
 #include "common/ExternalTool.h"
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <QProcess>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "DBControlsFixture.h"
 
-#include "dbcontrols/Beep.h"
+#include "platform/dbcontrols/Beep.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "common/EngineFixture.h"
-#include "data/DB.h"
-#include "dbcontrols/DBCtrls.h"
-#include "dbcontrols/DBGrids.h"
-#include "forms/Dialogs.h"
-#include "forms/Forms.h"
+#include "platform/data/DB.h"
+#include "platform/dbcontrols/DBCtrls.h"
+#include "platform/dbcontrols/DBGrids.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
 
 #include <QPoint>
 #include <QString>

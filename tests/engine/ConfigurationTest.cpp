@@ -1,7 +1,7 @@
 // Aliases from the engine's configuration file and the one connection per alias.
 #include "QtPrinting.h"
 #include "common/EngineFixture.h"
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The engine's messages for what goes wrong with files, tables and statements.
 #include "QtPrinting.h"
 #include "common/EngineFixture.h"
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

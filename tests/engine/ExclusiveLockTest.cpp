@@ -2,7 +2,7 @@
 #include "QtPrinting.h"
 #include "common/EngineFixture.h"
 #include "ProcessRunner.h"
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <gtest/gtest.h>
 

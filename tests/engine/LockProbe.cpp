@@ -1,7 +1,7 @@
 // engine_lock_probe <alias> <table> [read]: opens the alias through the engine in
 // this separate process and takes the exclusive lock (or, with "read", counts the
 // table's rows). Prints "ok" or the engine's message; exit 0 or 1.
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Statements: the system's own SQL, bound parameters, metadata and durability.
 #include "QtPrinting.h"
 #include "common/EngineFixture.h"
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <gtest/gtest.h>
 

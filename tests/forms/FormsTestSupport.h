@@ -3,10 +3,10 @@
 // step can fail, and an application whose message boxes are recorded, not shown.
 #pragma once
 
-#include "controls/Menus.h"
-#include "controls/StdCtrls.h"
-#include "forms/Dialogs.h"
-#include "forms/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // (now and once their window exists), and errors that name their file and line.
 #include "FormsTestSupport.h"
 
-#include "forms/LayoutReader.h"
+#include "platform/forms/LayoutReader.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "common/EngineFixture.h"
-#include "forms/Dialogs.h"
-#include "forms/Forms.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
 
 #include <QString>
 #include <qnamespace.h>

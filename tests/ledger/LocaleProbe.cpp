@@ -2,10 +2,10 @@
 // window shows the first row's price and what a price typed into its grid is
 // taken as, then ending the run. The locale comes from the environment; the
 // first line tells whether the C library took it.
-#include "forms/Forms.h"
+#include "platform/forms/Forms.h"
 #include "ledger/MainBlock.h"
 #include "ledger/Unit1.h"
-#include "rtl/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QTimer>
 #include <clocale>

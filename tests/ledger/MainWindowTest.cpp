@@ -6,10 +6,10 @@
 
 #include "about/Unit3.h"
 #include "about/Unit9.h"
-#include "dbcontrols/Beep.h"
+#include "platform/dbcontrols/Beep.h"
 #include "ledger/Unit1.h"
 #include "ledger/Unit2.h"
-#include "rtl/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

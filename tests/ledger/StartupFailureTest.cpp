@@ -2,8 +2,8 @@
 // "Application Error" with the error's class, module and address on its first
 // line and its message on the second, and exit code 1.
 #include "common/EngineFixture.h"
-#include "data/DB.h"
-#include "engine/Engine.h"
+#include "platform/data/DB.h"
+#include "platform/engine/Engine.h"
 
 #include <QFile>
 #include <QProcess>

@@ -3,8 +3,8 @@
 // button, so that a test can read the start-up error box and the exit code.
 // A start-up that succeeds prints "started" once the message loop runs and
 // ends the run there, so the probe never waits for a user.
-#include "forms/Dialogs.h"
-#include "forms/Forms.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
 #include "ledger/MainBlock.h"
 
 #include <QTimer>

@@ -6,8 +6,8 @@
 
 #include "about/Unit3.h"
 #include "about/Unit9.h"
-#include "forms/DialogHooks.h"
-#include "forms/ModalOwner.h"
+#include "platform/forms/DialogHooks.h"
+#include "platform/forms/ModalOwner.h"
 #include "ledger/Unit1.h"
 #include "ledger/Unit2.h"
 #include "ledger/Unit8.h"

@@ -1,6 +1,6 @@
 // The page headers' local time: the zone's offset is kept between pages, and
 // read again once the zone has changed its offset while a report is made.
-#include "report/QRLocalClock.h"
+#include "platform/report/QRLocalClock.h"
 
 #include <gtest/gtest.h>
 

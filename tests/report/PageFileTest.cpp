@@ -1,8 +1,8 @@
 // Report page files: saved pages load back, and files that are not page files,
 // are cut short or damaged are refused with a message that says so.
-#include "report/QRPage.h"
-#include "report/QRPageFile.h"
-#include "report/QRPageStore.h"
+#include "platform/report/QRPage.h"
+#include "platform/report/QRPageFile.h"
+#include "platform/report/QRPageStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Page records: what goes in comes back out of the compact form, damaged bytes
 // are refused, and replaying draws the boxes where the record puts them.
-#include "report/QRCtrls.h"
-#include "report/QRPage.h"
-#include "rtl/SysUtils.h"
+#include "platform/report/QRCtrls.h"
+#include "platform/report/QRPage.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // The page store keeps pages in memory up to 100,000 bytes and spills the rest
 // into a temporary "QRP" file that disappears with the store.
-#include "report/QRPageStore.h"
+#include "platform/report/QRPageStore.h"
 
 #include <QDir>
 #include <QFile>

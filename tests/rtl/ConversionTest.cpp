@@ -1,7 +1,7 @@
 // Text to number and back, with the run-time library's rules.
 #include "QtPrinting.h"
 #include "common/UserLocale.h"
-#include "rtl/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

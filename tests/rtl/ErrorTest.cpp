@@ -1,6 +1,6 @@
 // The error classes: names, messages and where they were raised.
 #include "QtPrinting.h"
-#include "rtl/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

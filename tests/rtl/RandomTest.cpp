@@ -1,5 +1,5 @@
 // The never-seeded generator: same sequence every run, values in range.
-#include "rtl/Random.h"
+#include "platform/rtl/Random.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,6 +1,6 @@
 // String lists: content and the change notice.
 #include "QtPrinting.h"
-#include "rtl/Classes.h"
+#include "platform/rtl/Classes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // ends, and the clock is read once a page, as its header prints.
 #include "StockListFixture.h"
 
-#include "report/QRGenerator.h"
-#include "report/QRPageStore.h"
+#include "platform/report/QRGenerator.h"
+#include "platform/report/QRPageStore.h"
 
 namespace {
 

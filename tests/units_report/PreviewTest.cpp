@@ -3,7 +3,7 @@
 // save and load, and a failing report query opens no preview.
 #include "StockListFixture.h"
 
-#include "report/QRPageStore.h"
+#include "platform/report/QRPageStore.h"
 
 #include <QDir>
 #include <QFile>

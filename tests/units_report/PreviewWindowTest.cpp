@@ -4,7 +4,7 @@
 // preview waits.
 #include "StockListFixture.h"
 
-#include "report/QRPageStore.h"
+#include "platform/report/QRPageStore.h"
 
 #include <QApplication>
 #include <QFile>

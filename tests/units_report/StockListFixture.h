@@ -4,11 +4,11 @@
 #pragma once
 
 #include "common/EngineFixture.h"
-#include "forms/Dialogs.h"
-#include "forms/Forms.h"
-#include "report/QRPage.h"
-#include "report/QRPreview.h"
-#include "report/QRTesting.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "platform/report/QRPage.h"
+#include "platform/report/QRPreview.h"
+#include "platform/report/QRTesting.h"
 #include "report/Unit4.h"
 #include "report/Unit5.h"
 

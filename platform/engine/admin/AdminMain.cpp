@@ -1,6 +1,6 @@
 // ledger-engine-admin: sets up the engine's aliases and the stock database.
 // Exit codes: 0 done, 1 the request failed, 2 the command line was wrong.
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
