@@ -8,7 +8,7 @@
 #include "platform/forms/Forms.h"
 
 class TForm3 : public TForm {
-public:
+  public:
     TLabel *Label1 = nullptr;
     TLabel *Label2 = nullptr;
     TLabel *Label3 = nullptr;

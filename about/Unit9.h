@@ -6,7 +6,7 @@
 #include "platform/forms/Forms.h"
 
 class TForm9 : public TForm {
-public:
+  public:
     TMemo *Memo1 = nullptr;
 
     explicit TForm9(TComponent *Owner);

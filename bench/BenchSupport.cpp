@@ -13,8 +13,8 @@ namespace bench {
 
 namespace {
 
-const char *const kFamilies[10] = {"Болт М8",  "Гайка М8", "Шайба",   "Винт",   "Шпилька",
-                                   "Подшипник", "Сальник", "Ремень", "Фильтр", "Прокладка"};
+const char *const kFamilies[10] = {"Болт М8",   "Гайка М8", "Шайба",  "Винт",   "Шпилька",
+                                   "Подшипник", "Сальник",  "Ремень", "Фильтр", "Прокладка"};
 
 // scripts/bench keeps the generated databases in its build folder, so a
 // million rows are made once per build folder, not once per run.
@@ -59,12 +59,14 @@ void generate(const QString &path, int rows)
     qputenv("LEDGER_ENGINE_CONFIG", oldConfig);
 
     sqlite3 *db = nullptr;
-    check(db, sqlite3_open_v2(QFile::encodeName(partial).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), "open");
+    check(db, sqlite3_open_v2(QFile::encodeName(partial).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+          "open");
     check(db, sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), "begin");
     sqlite3_stmt *stmt = nullptr;
     check(db,
-          sqlite3_prepare_v2(db, "INSERT INTO zakaz (Name, Vsego, prodali, Cena, Ostalos) VALUES (?1, ?2, ?3, ?4, ?5)",
-                             -1, &stmt, nullptr),
+          sqlite3_prepare_v2(
+              db, "INSERT INTO zakaz (Name, Vsego, prodali, Cena, Ostalos) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
+              &stmt, nullptr),
           "prepare");
     for (int i = 1; i <= rows; ++i) {
         const QByteArray name = stockName(i).toUtf8();
@@ -86,7 +88,7 @@ void generate(const QString &path, int rows)
         throw std::runtime_error("cannot store the generated database");
 }
 
-}  // namespace
+} // namespace
 
 QString stockName(int number)
 {
@@ -117,4 +119,4 @@ std::size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-}  // namespace bench
+} // namespace bench

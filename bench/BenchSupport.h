@@ -37,4 +37,4 @@ void useStockAlias(int rows);
 // Bytes of heap in use now (mallinfo2).
 std::size_t heapInUse();
 
-}  // namespace bench
+} // namespace bench

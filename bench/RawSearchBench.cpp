@@ -20,7 +20,8 @@ void runSearch(benchmark::State &state, const QString &pattern)
     const int rows = int(state.range(0));
     const QString path = bench::stockDatabase(rows);
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
         state.SkipWithError("cannot open the stock database");
         return;
     }
@@ -59,7 +60,8 @@ sqlite3 *openRaw(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
     const QString path = bench::stockDatabase(int(state.range(0)));
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
         state.SkipWithError("cannot open the stock database");
         sqlite3_close_v2(db);
         return nullptr;
@@ -133,7 +135,7 @@ void runSort(benchmark::State &state, const char *order)
 
 void BM_RussianOrderSort(benchmark::State &state)
 {
-    runSort(state, "name");  // the column's NOCASE: the engine's Russian order
+    runSort(state, "name"); // the column's NOCASE: the engine's Russian order
 }
 
 void BM_ByteOrderSort(benchmark::State &state)
@@ -141,7 +143,7 @@ void BM_ByteOrderSort(benchmark::State &state)
     runSort(state, "name COLLATE BINARY");
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_RawSearchFirstScreen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawInStockFirstScreen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -35,7 +35,8 @@ TQRBand *addBand(TQuickRep &report, TQRBandType type, bool framed)
     auto *band = new TQRBand(&report);
     band->SetBandType(type);
     band->Size() = {0, 0, 1899.71, 105.83};
-    band->Frame().DrawTop = band->Frame().DrawBottom = band->Frame().DrawLeft = band->Frame().DrawRight = framed;
+    band->Frame().DrawTop = band->Frame().DrawBottom = band->Frame().DrawLeft = band->Frame().DrawRight =
+        framed;
     report.addBand(band);
     return band;
 }
@@ -46,7 +47,8 @@ void buildStockList(TQuickRep &report, TQuery &query)
 {
     report.SetDataSet(&query);
     report.SetOptions(FirstPageHeader | LastPageFooter);
-    report.Page().TopMargin = report.Page().BottomMargin = report.Page().LeftMargin = report.Page().RightMargin = 100;
+    report.Page().TopMargin = report.Page().BottomMargin = report.Page().LeftMargin =
+        report.Page().RightMargin = 100;
     addText<TQRSysData>(&report, addBand(report, rbPageHeader, false), 952.5, 0)->SetData(qrsDateTime);
     TQRBand *title = addBand(report, rbTitle, true);
     const double columns[] = {84.67, 190.5, 1185.33, 1397.0, 1651.0};
@@ -102,7 +104,9 @@ void BM_ReportGenerate(benchmark::State &state)
             // the report itself holds.
             engineCache = sqlite3_memory_used() - engineBefore;
             const std::size_t grown = bench::heapInUse() > before ? bench::heapInUse() - before : 0;
-            heap = grown > std::size_t(std::max<sqlite3_int64>(engineCache, 0)) ? grown - std::size_t(engineCache) : 0;
+            heap = grown > std::size_t(std::max<sqlite3_int64>(engineCache, 0))
+                       ? grown - std::size_t(engineCache)
+                       : 0;
             fileBytes = store.tempFileBytes();
         }
     }
@@ -111,7 +115,8 @@ void BM_ReportGenerate(benchmark::State &state)
     state.counters["engine_cache_bytes"] = double(engineCache);
     state.counters["temp_file_bytes"] = double(fileBytes);
     state.counters["time_per_page"] =
-        benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(double(pages) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The preview closes as soon as its pages are made; the wait that would follow
@@ -134,10 +139,11 @@ void BM_ReportPreview(benchmark::State &state)
     testing_hooks::SetPreviewHandler(nullptr);
     state.counters["pages"] = pages;
     state.counters["time_per_page"] =
-        benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(double(pages) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_ReportGenerate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportPreview)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@
 #include "platform/forms/Forms.h"
 
 class TForm1 : public TForm {
-public:
+  public:
     TMainMenu *MainMenu1 = nullptr;
     TMenuItem *N1 = nullptr;
     TDataSource *DataSource1 = nullptr;

@@ -63,7 +63,7 @@ void ShowList(TQuery *query, const String &condition)
     ReopenMainTable();
 }
 
-}  // namespace
+} // namespace
 
 TForm2::TForm2(TComponent *Owner) : TForm(Owner, "ledger/Unit2.layout")
 {

@@ -14,7 +14,7 @@
 #include "platform/forms/Forms.h"
 
 class TForm2 : public TForm {
-public:
+  public:
     TLabel *Label1 = nullptr;
     TEdit *Edit1 = nullptr;
     TButton *Button1 = nullptr;

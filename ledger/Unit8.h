@@ -7,7 +7,7 @@
 #include "platform/forms/Forms.h"
 
 class TForm8 : public TForm {
-public:
+  public:
     TDBGrid *DBGrid1 = nullptr;
 
     explicit TForm8(TComponent *Owner);

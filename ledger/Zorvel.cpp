@@ -1,6 +1,6 @@
 // The program's entry.
-#include "platform/forms/Forms.h"
 #include "ledger/MainBlock.h"
+#include "platform/forms/Forms.h"
 
 int main(int argc, char **argv)
 {

@@ -15,7 +15,7 @@ void RegisterPlatformClasses()
     if (done)
         return;
     done = true;
-    for (auto registerLayer : {RegisterDataClasses, RegisterControlsClasses, RegisterDBControlsClasses,
-                               RegisterReportClasses})
+    for (auto registerLayer :
+         {RegisterDataClasses, RegisterControlsClasses, RegisterDBControlsClasses, RegisterReportClasses})
         registerLayer();
 }

@@ -9,7 +9,7 @@
 #include "platform/report/QuickRpt.h"
 
 class TForm4 : public TForm {
-public:
+  public:
     TQuickRep *QuickRep1 = nullptr;
     TQRBand *QRBand1 = nullptr;
     TQRBand *QRBand2 = nullptr;

@@ -7,7 +7,7 @@
 #include "platform/forms/Forms.h"
 
 class TDataModule5 : public TDataModule {
-public:
+  public:
     TQuery *Query1 = nullptr;
     TIntegerField *Query1BDEDesigner = nullptr;
     TStringField *Query1Name = nullptr;

@@ -14,8 +14,14 @@ TButton::TButton(TComponent *Owner) : TWinControl(Owner), m_button(new QPushButt
     QObject::connect(m_button, &QPushButton::clicked, m_button, [this] { InvokeEvent([this] { Click(); }); });
 }
 
-String TButton::Caption() const { return m_button->text(); }
-void TButton::SetCaption(const String &caption) { m_button->setText(caption); }
+String TButton::Caption() const
+{
+    return m_button->text();
+}
+void TButton::SetCaption(const String &caption)
+{
+    m_button->setText(caption);
+}
 
 void TButton::Click()
 {
@@ -34,7 +40,8 @@ bool TButton::SetStoredProperty(const String &name, const LayoutValue &value, La
         OnClick = context.handler<TNotifyEvent>(value);
     } else if (name == "ModalResult") {
         static const QStringList results{"mrNone", "mrOk", "mrCancel"};
-        const int index = value.kind == LayoutValue::Integer ? value.toInt() : int(results.indexOf(value.text));
+        const int index =
+            value.kind == LayoutValue::Integer ? value.toInt() : int(results.indexOf(value.text));
         if (index < 0)
             context.raiseError(value, "unknown modal result '" + value.text + "'");
         m_modalResult = index;
@@ -58,10 +65,22 @@ TCheckBox::TCheckBox(TComponent *Owner) : TWinControl(Owner), m_box(new QCheckBo
     });
 }
 
-String TCheckBox::Caption() const { return m_box->text(); }
-void TCheckBox::SetCaption(const String &caption) { m_box->setText(caption); }
-bool TCheckBox::Checked() const { return m_box->isChecked(); }
-void TCheckBox::SetChecked(bool checked) { m_box->setChecked(checked); }
+String TCheckBox::Caption() const
+{
+    return m_box->text();
+}
+void TCheckBox::SetCaption(const String &caption)
+{
+    m_box->setText(caption);
+}
+bool TCheckBox::Checked() const
+{
+    return m_box->isChecked();
+}
+void TCheckBox::SetChecked(bool checked)
+{
+    m_box->setChecked(checked);
+}
 
 bool TCheckBox::SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context)
 {
@@ -74,7 +93,7 @@ bool TCheckBox::SetStoredProperty(const String &name, const LayoutValue &value, 
     else if (name == "OnClick")
         OnClick = context.handler<TNotifyEvent>(value);
     else if (name == "Alignment" || name == "AllowGrayed")
-        ;  // the box stands left of its text and has two states
+        ; // the box stands left of its text and has two states
     else
         return TWinControl::SetStoredProperty(name, value, context);
     return true;

@@ -8,10 +8,10 @@
 #include <QLineEdit>
 
 class StdEditWidget : public QLineEdit {
-public:
+  public:
     explicit StdEditWidget(TCustomEdit *owner) : m_owner(owner) {}
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         Char key;
@@ -75,14 +75,15 @@ protected:
         // A popup menu (the field's own context menu, a menu of the window) or
         // another window taking the input leaves the field its window's focus:
         // when the focus comes back the user is still in the field.
-        m_keptFocus = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+        m_keptFocus =
+            event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
         QLineEdit::focusOutEvent(event);
     }
 
-public:
+  public:
     void enteredFromCode() { m_keptFocus = false; }
 
-private:
+  private:
     // Only entering the field other than by a mouse click (Tab, from code)
     // selects its text; the focus coming back to it keeps the caret and
     // selection as they were.
@@ -107,7 +108,8 @@ TCustomEdit::TCustomEdit(TComponent *Owner) : TWinControl(Owner), m_edit(new Std
 {
     setWidget(m_edit);
     SetColor(clWindow);
-    QObject::connect(m_edit, &QLineEdit::textEdited, m_edit, [this] { InvokeEvent([this] { textEdited(); }); });
+    QObject::connect(m_edit, &QLineEdit::textEdited, m_edit,
+                     [this] { InvokeEvent([this] { textEdited(); }); });
     QObject::connect(m_edit, &QLineEdit::textChanged, m_edit, [this] {
         if (OnChange)
             InvokeEvent([this] { OnChange(this); });
@@ -123,13 +125,25 @@ bool TCustomEdit::handleTypedKey(Char &key)
     return acceptKey(key);
 }
 
-bool TCustomEdit::acceptKey(Char &) { return true; }
+bool TCustomEdit::acceptKey(Char &)
+{
+    return true;
+}
 
-void TCustomEdit::enteredFromCode() { static_cast<StdEditWidget *>(m_edit)->enteredFromCode(); }
+void TCustomEdit::enteredFromCode()
+{
+    static_cast<StdEditWidget *>(m_edit)->enteredFromCode();
+}
 
-void TCustomEdit::textEdited() { m_modified = true; }
+void TCustomEdit::textEdited()
+{
+    m_modified = true;
+}
 
-String TCustomEdit::Text() const { return m_edit->text(); }
+String TCustomEdit::Text() const
+{
+    return m_edit->text();
+}
 
 void TCustomEdit::SetText(const String &text)
 {
@@ -137,16 +151,34 @@ void TCustomEdit::SetText(const String &text)
     m_modified = false;
 }
 
-bool TCustomEdit::ReadOnly() const { return m_edit->isReadOnly(); }
-void TCustomEdit::SetReadOnly(bool value) { m_edit->setReadOnly(value); }
-int TCustomEdit::MaxLength() const { return m_edit->maxLength() == 32767 ? 0 : m_edit->maxLength(); }
-void TCustomEdit::SetMaxLength(int value) { m_edit->setMaxLength(value > 0 ? value : 32767); }
-void TCustomEdit::SelectAll() { m_edit->selectAll(); }
+bool TCustomEdit::ReadOnly() const
+{
+    return m_edit->isReadOnly();
+}
+void TCustomEdit::SetReadOnly(bool value)
+{
+    m_edit->setReadOnly(value);
+}
+int TCustomEdit::MaxLength() const
+{
+    return m_edit->maxLength() == 32767 ? 0 : m_edit->maxLength();
+}
+void TCustomEdit::SetMaxLength(int value)
+{
+    m_edit->setMaxLength(value > 0 ? value : 32767);
+}
+void TCustomEdit::SelectAll()
+{
+    m_edit->selectAll();
+}
 int TCustomEdit::SelStart() const
 {
     return m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition();
 }
-int TCustomEdit::SelLength() const { return int(m_edit->selectedText().size()); }
+int TCustomEdit::SelLength() const
+{
+    return int(m_edit->selectedText().size());
+}
 
 bool TCustomEdit::SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context)
 {

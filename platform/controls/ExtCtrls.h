@@ -7,20 +7,20 @@
 class QTimer;
 
 class TTimer : public TComponent {
-public:
+  public:
     explicit TTimer(TComponent *Owner);
     ~TTimer() override;
     int Interval() const { return m_interval; }
     void SetInterval(int milliseconds);
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
-    TNotifyEvent OnTimer;  // the timer starts once it has a handler, an interval and is enabled
+    TNotifyEvent OnTimer; // the timer starts once it has a handler, an interval and is enabled
     // Runs one tick now, as the message loop would (inside the default error handling).
     void Tick();
     bool running() const;
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
-private:
+  private:
     void update();
     QTimer *m_timer;
     int m_interval = 1000;

@@ -14,7 +14,10 @@ TLabel::TLabel(TComponent *Owner) : TControl(Owner), m_label(new QLabel)
     SetParentColor(true);
 }
 
-String TLabel::Caption() const { return m_label->text(); }
+String TLabel::Caption() const
+{
+    return m_label->text();
+}
 
 void TLabel::SetCaption(const String &caption)
 {

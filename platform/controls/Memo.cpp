@@ -8,14 +8,14 @@
 #include <QTextCursor>
 
 class StdMemoWidget : public QPlainTextEdit {
-public:
+  public:
     explicit StdMemoWidget(TMemo *owner) : m_owner(owner) {}
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_owner->WantReturns()) {
-            event->ignore();  // left to the window (its default button)
+            event->ignore(); // left to the window (its default button)
             return;
         }
         if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && !m_owner->WantTabs()) {
@@ -26,7 +26,7 @@ protected:
         QPlainTextEdit::keyPressEvent(event);
     }
 
-private:
+  private:
     TMemo *m_owner;
 };
 
@@ -39,7 +39,7 @@ QStringList splitLines(const QString &text)
         lines.removeLast();
     return lines;
 }
-}  // namespace
+} // namespace
 
 TMemo::TMemo(TComponent *Owner) : TWinControl(Owner), m_text(new StdMemoWidget(this))
 {
@@ -63,11 +63,20 @@ TMemo::TMemo(TComponent *Owner) : TWinControl(Owner), m_text(new StdMemoWidget(t
     });
 }
 
-TStrings *TMemo::Lines() { return &m_lines; }
+TStrings *TMemo::Lines()
+{
+    return &m_lines;
+}
 
-String TMemo::Text() const { return m_text->toPlainText(); }
+String TMemo::Text() const
+{
+    return m_text->toPlainText();
+}
 
-void TMemo::SetText(const String &text) { m_text->setPlainText(text); }
+void TMemo::SetText(const String &text)
+{
+    m_text->setPlainText(text);
+}
 
 void TMemo::SetScrollBars(TScrollStyle style)
 {
@@ -97,8 +106,14 @@ void TMemo::updateWrapping()
     m_text->setLineWrapMode(m_wordWrap && !horizontal ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
-bool TMemo::ReadOnly() const { return m_text->isReadOnly(); }
-void TMemo::SetReadOnly(bool value) { m_text->setReadOnly(value); }
+bool TMemo::ReadOnly() const
+{
+    return m_text->isReadOnly();
+}
+void TMemo::SetReadOnly(bool value)
+{
+    m_text->setReadOnly(value);
+}
 
 void TMemo::Loaded()
 {

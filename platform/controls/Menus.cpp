@@ -22,7 +22,7 @@ TMenuItem::~TMenuItem()
         auto &items = m_mainMenu->m_items;
         items.erase(std::remove(items.begin(), items.end(), this), items.end());
     }
-    delete m_action;  // leaves every menu that shows it
+    delete m_action; // leaves every menu that shows it
     delete m_menu;
 }
 
@@ -35,7 +35,10 @@ void TMenuItem::SetCaption(const String &caption)
         m_menu->setTitle(caption);
 }
 
-bool TMenuItem::Enabled() const { return m_action->isEnabled(); }
+bool TMenuItem::Enabled() const
+{
+    return m_action->isEnabled();
+}
 
 void TMenuItem::Click()
 {
@@ -146,9 +149,12 @@ void TMainMenu::InsertStoredChild(TComponent *child)
 bool TMainMenu::SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context)
 {
     if (name == "AutoHotkeys" || name == "AutoLineReduction")
-        return true;  // captions stand exactly as stored
+        return true; // captions stand exactly as stored
     return TComponent::SetStoredProperty(name, value, context);
 }
 
 // Declared with TForm; defined here, where the main menu is known.
-void TForm::SetMenu(TMainMenu *menu) { attachMenu(menu); }
+void TForm::SetMenu(TMainMenu *menu)
+{
+    attachMenu(menu);
+}

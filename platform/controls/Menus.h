@@ -10,7 +10,7 @@ class QMenu;
 class QAction;
 
 class TMenuItem : public TComponent {
-public:
+  public:
     explicit TMenuItem(TComponent *Owner);
     ~TMenuItem() override;
     String Caption() const { return m_caption; }
@@ -26,22 +26,22 @@ public:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     void InsertStoredChild(TComponent *child) override;
 
-private:
+  private:
     friend class TMainMenu;
     void add(TMenuItem *item);
     void remove(TMenuItem *item);
     void ensureMenu();
-    QMenuBar *menuBar() const;  // the bar this item's menu drops from, if any
+    QMenuBar *menuBar() const; // the bar this item's menu drops from, if any
     String m_caption;
     std::vector<TMenuItem *> m_items;
     TMenuItem *m_parent = nullptr;
-    TMainMenu *m_mainMenu = nullptr;  // for an item on the menu bar
+    TMainMenu *m_mainMenu = nullptr; // for an item on the menu bar
     QAction *m_action;
     QMenu *m_menu = nullptr;
 };
 
 class TMainMenu : public TComponent, public TMenuBarSource {
-public:
+  public:
     explicit TMainMenu(TComponent *Owner);
     ~TMainMenu() override;
     int Count() const { return int(m_items.size()); }
@@ -52,7 +52,7 @@ public:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     void InsertStoredChild(TComponent *child) override;
 
-private:
+  private:
     friend class TMenuItem;
     void rebuild();
     std::vector<TMenuItem *> m_items;

@@ -6,10 +6,10 @@
 
 namespace {
 class PanelFrame : public QFrame {
-public:
+  public:
     explicit PanelFrame(const String *caption) : m_caption(caption) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override
     {
         QFrame::paintEvent(event);
@@ -19,10 +19,10 @@ protected:
         painter.drawText(contentsRect(), Qt::AlignCenter, *m_caption);
     }
 
-private:
+  private:
     const String *m_caption;
 };
-}  // namespace
+} // namespace
 
 TPanel::TPanel(TComponent *Owner) : TWinControl(Owner), m_frame(new PanelFrame(&m_caption))
 {

@@ -18,10 +18,10 @@ void RegisterControlsClasses();
 // Opaque label that sizes itself to its text (AutoSize) and fills its rectangle
 // with its colour before drawing the text.
 class TLabel : public TControl {
-public:
+  public:
     explicit TLabel(TComponent *Owner);
     String Caption() const;
-    void SetCaption(const String &caption);  // an equal text changes nothing
+    void SetCaption(const String &caption); // an equal text changes nothing
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool value);
     bool Transparent() const { return m_transparent; }
@@ -31,7 +31,7 @@ public:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     void Loaded() override;
 
-private:
+  private:
     void adjustSize();
     QLabel *m_label;
     bool m_autoSize = true;
@@ -42,7 +42,7 @@ private:
 // One-line edit. OnKeyPress runs for every typed character (Enter is code 13)
 // before the edit's own handling; a handler may set Key to 0 to consume it.
 class TCustomEdit : public TWinControl {
-public:
+  public:
     explicit TCustomEdit(TComponent *Owner);
     String Text() const;
     virtual void SetText(const String &text);
@@ -64,7 +64,7 @@ public:
     QLineEdit *lineEdit() const { return m_edit; }
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
-protected:
+  protected:
     // Hooks for derived edits (the data-aware edit): acceptKey sees each typed
     // character after OnKeyPress has run and before the line edit does; return false
     // to drop it. textEdited runs when the user has changed the text.
@@ -72,7 +72,7 @@ protected:
     virtual void textEdited();
     void enteredFromCode() override;
 
-private:
+  private:
     friend class StdEditWidget;
     bool handleTypedKey(Char &key);
     QLineEdit *m_edit;
@@ -81,12 +81,12 @@ private:
 };
 
 class TEdit : public TCustomEdit {
-public:
+  public:
     explicit TEdit(TComponent *Owner);
 };
 
 class TButton : public TWinControl {
-public:
+  public:
     explicit TButton(TComponent *Owner);
     String Caption() const;
     void SetCaption(const String &caption);
@@ -100,7 +100,7 @@ public:
     TNotifyEvent OnClick;
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
-private:
+  private:
     QPushButton *m_button;
     int m_modalResult = 0;
     bool m_default = false;
@@ -108,7 +108,7 @@ private:
 };
 
 class TCheckBox : public TWinControl {
-public:
+  public:
     explicit TCheckBox(TComponent *Owner);
     String Caption() const;
     void SetCaption(const String &caption);
@@ -117,14 +117,14 @@ public:
     TNotifyEvent OnClick;
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
-private:
+  private:
     QCheckBox *m_box;
 };
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
 class TPanel : public TWinControl {
-public:
+  public:
     explicit TPanel(TComponent *Owner);
     String Caption() const { return m_caption; }
     void SetCaption(const String &caption);
@@ -133,7 +133,7 @@ public:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     QRect alignRect() const override;
 
-private:
+  private:
     void updateFrame();
     QFrame *m_frame;
     String m_caption;
@@ -147,9 +147,9 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // Multi-line editable text. Lines holds the text; edits by the user go into it.
 class TMemo : public TWinControl {
-public:
+  public:
     explicit TMemo(TComponent *Owner);
-    TStrings *Lines();  // kept in step with the text the user edits
+    TStrings *Lines(); // kept in step with the text the user edits
     String Text() const;
     void SetText(const String &text);
     TScrollStyle ScrollBars() const { return m_scrollBars; }
@@ -166,12 +166,12 @@ public:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     void Loaded() override;
 
-private:
+  private:
     friend class StdMemoWidget;
     void updateWrapping();
     QPlainTextEdit *m_text;
     TStrings m_lines;
-    bool m_syncing = false;  // Lines and the widget's text are being brought in step
+    bool m_syncing = false; // Lines and the widget's text are being brought in step
     TScrollStyle m_scrollBars = ssNone;
     bool m_wordWrap = true;
     bool m_wantReturns = true;

@@ -15,7 +15,7 @@ TTimer::TTimer(TComponent *Owner) : TComponent(Owner), m_timer(new QTimer)
 TTimer::~TTimer()
 {
     DestroyComponents();
-    delete m_timer;  // a destroyed timer ticks no more
+    delete m_timer; // a destroyed timer ticks no more
 }
 
 void TTimer::SetInterval(int milliseconds)
@@ -40,7 +40,10 @@ void TTimer::update()
         m_timer->stop();
 }
 
-bool TTimer::running() const { return m_timer->isActive() && bool(OnTimer); }
+bool TTimer::running() const
+{
+    return m_timer->isActive() && bool(OnTimer);
+}
 
 void TTimer::Tick()
 {

@@ -17,9 +17,9 @@
 //    EDBEngineError with the engine's message from below.
 #pragma once
 
+#include "platform/forms/Component.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/forms/Component.h"
 
 #include <QVariant>
 #include <functional>
@@ -52,7 +52,7 @@ using TBookmark = std::optional<qint64>;
 // layout and bound to their column by FieldName when the dataset opens; a dataset
 // without persistent fields makes one field per column at open.
 class TField : public TComponent {
-public:
+  public:
     explicit TField(TComponent *Owner);
     ~TField() override;
 
@@ -70,7 +70,7 @@ public:
 
     TDataSet *DataSet() const { return m_dataSet; }
     void SetDataSet(TDataSet *dataSet);
-    int Index() const;  // position among the dataset's fields
+    int Index() const; // position among the dataset's fields
 
     // The display name (grid titles, messages): the field name, no label is kept.
     String DisplayName() const { return m_fieldName; }
@@ -80,7 +80,7 @@ public:
 
     // Values of the dataset's active record buffer.
     bool IsNull() const;
-    void Clear();  // makes the value empty
+    void Clear(); // makes the value empty
     virtual int AsInteger() const;
     virtual void SetAsInteger(int value);
     virtual double AsFloat() const;
@@ -105,11 +105,11 @@ public:
     QVariant Value() const;
     void SetValue(const QVariant &value);
 
-protected:
+  protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     [[noreturn]] void raiseConversion(const String &text, const char *kind) const;
 
-private:
+  private:
     String m_fieldName;
     String m_origin;
     TFieldKind m_kind = fkData;
@@ -120,64 +120,64 @@ private:
 };
 
 class TIntegerField : public TField {
-public:
+  public:
     explicit TIntegerField(TComponent *Owner);
     TFieldType DataType() const override { return ftInteger; }
     int DisplayWidth() const override { return 10; }
     TAlignment Alignment() const override { return taRightJustify; }
     String DisplayText() const override;
     void SetText(const String &text) override;
-    bool IsValidChar(Char c) const override;  // digits, + and -
+    bool IsValidChar(Char c) const override; // digits, + and -
 };
 
 class TAutoIncField : public TIntegerField {
-public:
+  public:
     explicit TAutoIncField(TComponent *Owner);
     TFieldType DataType() const override { return ftAutoInc; }
 };
 
 class TFloatField : public TField {
-public:
+  public:
     explicit TFloatField(TComponent *Owner);
     TFieldType DataType() const override { return ftFloat; }
     int DisplayWidth() const override { return 10; }
     TAlignment Alignment() const override { return taRightJustify; }
-    String DisplayText() const override;  // FloatToStr
+    String DisplayText() const override; // FloatToStr
     void SetText(const String &text) override;
-    bool IsValidChar(Char c) const override;  // digits, + -, E e, the decimal separator
+    bool IsValidChar(Char c) const override; // digits, + -, E e, the decimal separator
 };
 
 class TStringField : public TField {
-public:
+  public:
     explicit TStringField(TComponent *Owner);
     TFieldType DataType() const override { return ftString; }
     int DisplayWidth() const override { return Size() > 0 ? Size() : 20; }
     TAlignment Alignment() const override { return taLeftJustify; }
     String DisplayText() const override;
-    void SetAsString(const String &value) override;  // keeps the first Size() characters
+    void SetAsString(const String &value) override; // keeps the first Size() characters
     // The first Size() characters of `text` as a reader counts them: a character
     // outside the Basic Multilingual Plane or a letter with its combining marks is
     // one character and is never split.
     String fitToSize(const String &text) const;
-    bool IsValidChar(Char c) const override;  // any printable character
+    bool IsValidChar(Char c) const override; // any printable character
 };
 
 // The dataset's fields in their order.
 class TFields {
-public:
+  public:
     int Count() const { return int(m_fields.size()); }
     TField *operator[](int index) const { return m_fields.at(index); }
-    TField *FindField(const String &name) const;  // case-insensitive, nullptr if absent
+    TField *FindField(const String &name) const; // case-insensitive, nullptr if absent
     const std::vector<TField *> &list() const { return m_fields; }
 
-private:
+  private:
     friend class TDataSet;
     friend class TField;
     std::vector<TField *> m_fields;
 };
 
 class TDataSet : public TComponent {
-public:
+  public:
     explicit TDataSet(TComponent *Owner);
     ~TDataSet() override;
 
@@ -202,7 +202,7 @@ public:
     void Last();
     void Next();
     void Prior();
-    int MoveBy(int distance);  // returns the distance actually moved
+    int MoveBy(int distance); // returns the distance actually moved
     // The bookmark of the row the fields read (the current row, unless a data link
     // has made another of its rows active for painting).
     TBookmark GetBookmark() const;
@@ -210,20 +210,20 @@ public:
     // settling has moved it; "Record not found" when it is gone.
     void GotoBookmark(const TBookmark &bookmark);
 
-    void Insert();   // settle, then a new empty row before the current one
-    void Append();   // settle, then a new empty row after the last one
-    void Edit();     // nothing while editing or inserting; on an empty dataset, Insert
-    void Post();     // writes the row; on failure the row stays in editing with its values
-    void Cancel();   // drops the row's changes; nothing unless editing or inserting
-    void Delete();   // a row being inserted is only dropped
-    void Refresh();  // settle, then read the rows again, the current row staying current
+    void Insert();  // settle, then a new empty row before the current one
+    void Append();  // settle, then a new empty row after the last one
+    void Edit();    // nothing while editing or inserting; on an empty dataset, Insert
+    void Post();    // writes the row; on failure the row stays in editing with its values
+    void Cancel();  // drops the row's changes; nothing unless editing or inserting
+    void Delete();  // a row being inserted is only dropped
+    void Refresh(); // settle, then read the rows again, the current row staying current
     // Settling: links write their typed text, then Post if modified, else Cancel.
     void CheckBrowseMode();
     // Tells every data link to write its control's pending text into the row.
     void UpdateRecord();
 
     TFields &Fields() { return m_fields; }
-    TField *FieldByName(const String &name) const;  // EDatabaseError "Field '%s' not found"
+    TField *FieldByName(const String &name) const; // EDatabaseError "Field '%s' not found"
     TField *FindField(const String &name) const;
     int FieldCount() const { return m_fields.Count(); }
 
@@ -253,7 +253,7 @@ public:
     // row has to be read anew, it is put at `linkRow` of that link's window.
     void gotoBookmark(const TBookmark &bookmark, const TDataLink *link, int linkRow);
 
-protected:
+  protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     void Loaded() override;
     // Fields stored inside the dataset's object in the layout join it in order.
@@ -271,7 +271,7 @@ protected:
     bool m_eof = true;
     bool m_modified = false;
     bool m_autoCalcFields = true;
-    bool m_activeAtLoad = false;  // stored Active, applied in Loaded()
+    bool m_activeAtLoad = false; // stored Active, applied in Loaded()
 
     friend class TField;
     friend class TDataLink;
@@ -279,14 +279,14 @@ protected:
 
 // Datasets that reach the engine through an alias in a session.
 class TDBDataSet : public TDataSet {
-public:
+  public:
     explicit TDBDataSet(TComponent *Owner);
     String DatabaseName() const { return m_databaseName; }
     void SetDatabaseName(const String &alias) { m_databaseName = alias; }
     String SessionName() const { return m_sessionName; }
     void SetSessionName(const String &session) { m_sessionName = session; }
 
-protected:
+  protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     // The connection of DatabaseName in the dataset's session, opened on first use.
     std::shared_ptr<engine::Connection> databaseConnection() const;
@@ -295,7 +295,7 @@ protected:
 };
 
 class TTable : public TDBDataSet {
-public:
+  public:
     explicit TTable(TComponent *Owner);
     String TableName() const { return m_tableName; }
     void SetTableName(const String &name) { m_tableName = name; }
@@ -304,11 +304,11 @@ public:
     String IndexFieldNames() const { return m_indexFieldNames; }
     void SetIndexFieldNames(const String &names) { m_indexFieldNames = names; }
 
-protected:
+  protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     std::unique_ptr<DataCursor> openCursor() override;
 
-private:
+  private:
     String m_tableName;
     String m_indexFieldNames;
     bool m_exclusive = false;
@@ -316,7 +316,7 @@ private:
 
 // A named parameter of a query (":Name" in the statement text).
 class TParam {
-public:
+  public:
     String Name() const { return m_name; }
     QVariant Value() const { return m_value; }
     void SetValue(const QVariant &value) { m_value = value; }
@@ -324,33 +324,33 @@ public:
     void SetAsString(const String &value) { m_value = value; }
     void SetAsInteger(int value) { m_value = value; }
 
-private:
+  private:
     friend class TParams;
     String m_name;
     QVariant m_value;
 };
 
 class TParams {
-public:
+  public:
     int Count() const { return int(m_params.size()); }
     TParam *operator[](int index) const { return m_params.at(index).get(); }
     TParam *FindParam(const String &name) const;
     // Rebuilt from the statement text; values of parameters that keep their name stay.
     void parseFrom(const String &sql);
 
-private:
+  private:
     std::vector<std::unique_ptr<TParam>> m_params;
 };
 
 class TQuery : public TDBDataSet {
-public:
+  public:
     explicit TQuery(TComponent *Owner);
     ~TQuery() override;
 
     // Any change of the lines closes the query and discards its prepared statement.
     TStrings *SQL() { return &m_sql; }
     TParams *Params() { return &m_params; }
-    TParam *ParamByName(const String &name);  // "<Name>: Parameter '%s' not found"
+    TParam *ParamByName(const String &name); // "<Name>: Parameter '%s' not found"
     // Requires the query closed; prepares and runs the statement once without
     // opening a result. A rejected statement raises the engine's error. A
     // selecting statement is kept on its first row for the next Open to take
@@ -364,11 +364,11 @@ public:
     bool AutoRefresh() const { return m_autoRefresh; }
     void SetAutoRefresh(bool value) { m_autoRefresh = value; }
 
-protected:
+  protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     std::unique_ptr<DataCursor> openCursor() override;
 
-private:
+  private:
     struct RanStatement;
     void sqlChanged();
     TStrings m_sql;
@@ -383,7 +383,7 @@ private:
 // switch neither posts, cancels, opens nor closes either dataset, and every data
 // link on the source follows at once.
 class TDataSource : public TComponent {
-public:
+  public:
     explicit TDataSource(TComponent *Owner);
     ~TDataSource() override;
 
@@ -400,10 +400,10 @@ public:
     void removeLink(TDataLink *link);
     const std::vector<TDataLink *> &links() const { return m_links; }
 
-protected:
+  protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
-private:
+  private:
     TDataSet *m_dataSet = nullptr;
     std::vector<TDataLink *> m_links;
     bool m_autoEdit = true;
@@ -414,14 +414,14 @@ private:
 // BufferCount rows (a grid: the rows on screen; an edit: 1); the dataset keeps
 // the current row inside every link's window and reads only those rows.
 class TDataLink {
-public:
+  public:
     TDataLink();
     virtual ~TDataLink();
 
     TDataSource *DataSource() const { return m_dataSource; }
     void SetDataSource(TDataSource *source);
-    TDataSet *DataSet() const;  // the source's dataset, or nullptr
-    bool Active() const;        // the dataset is open
+    TDataSet *DataSet() const; // the source's dataset, or nullptr
+    bool Active() const;       // the dataset is open
 
     int BufferCount() const { return m_bufferCount; }
     void SetBufferCount(int count);
@@ -432,7 +432,7 @@ public:
     // the caller puts the old value back when it is done.
     void SetActiveRecord(int index);
 
-    bool Editing() const;  // dataset in dsEdit or dsInsert
+    bool Editing() const; // dataset in dsEdit or dsInsert
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     // Puts the dataset into editing when the source allows automatic editing;
@@ -443,35 +443,35 @@ public:
     int MoveBy(int distance);
 
     // ---- notifications from the dataset and the data source ----
-    virtual void ActiveChanged() {}              // opened, closed, or the source switched
-    virtual void DataSetChanged() {}             // rows re-read: open, refresh, post, insert, delete, cancel
-    virtual void DataSetScrolled(int /*distance*/) {}  // the current row moved
-    virtual void RecordChanged(TField * /*field*/) {}  // a value of the current row changed (nullptr: several)
-    virtual void EditingChanged() {}             // entered or left dsEdit/dsInsert
-    virtual void UpdateData() {}                 // write the control's typed text into its field
-    virtual void LayoutChanged() {}              // fields added or removed
+    virtual void ActiveChanged() {}  // opened, closed, or the source switched
+    virtual void DataSetChanged() {} // rows re-read: open, refresh, post, insert, delete, cancel
+    virtual void DataSetScrolled(int /*distance*/) {} // the current row moved
+    virtual void RecordChanged(TField * /*field*/) {} // a value of the current row changed (nullptr: several)
+    virtual void EditingChanged() {}                  // entered or left dsEdit/dsInsert
+    virtual void UpdateData() {}                      // write the control's typed text into its field
+    virtual void LayoutChanged() {}                   // fields added or removed
 
     // ---- platform internals ----
     int firstRecord() const { return m_firstRecord; }
     void setFirstRecord(int value) { m_firstRecord = value; }
 
-private:
+  private:
     TDataSource *m_dataSource = nullptr;
     int m_bufferCount = 1;
-    int m_firstRecord = 0;  // index of this link's first row in the dataset's window
+    int m_firstRecord = 0; // index of this link's first row in the dataset's window
     bool m_readOnly = false;
 };
 
 // A data link bound to one field by name, rebound whenever the dataset changes.
 class TFieldDataLink : public TDataLink {
-public:
+  public:
     String FieldName() const { return m_fieldName; }
     void SetFieldName(const String &name);
     TField *Field() const { return m_field; }
 
-    std::function<void()> OnDataChange;    // show the field's value anew
+    std::function<void()> OnDataChange; // show the field's value anew
     std::function<void()> OnEditingChange;
-    std::function<void()> OnUpdateData;    // write the control's text into the field
+    std::function<void()> OnUpdateData; // write the control's text into the field
     std::function<void()> OnActiveChange;
 
     void ActiveChanged() override;
@@ -482,7 +482,7 @@ public:
     void UpdateData() override;
     void LayoutChanged() override;
 
-private:
+  private:
     void rebind();
     String m_fieldName;
     TField *m_field = nullptr;

@@ -83,4 +83,5 @@ void updateRowByKey(engine::Connection &connection, const QString &table, const 
 // Returns the rowid the engine gave the new row.
 qint64 insertRow(engine::Connection &connection, const QString &table, const std::vector<QString> &names,
                  const ColumnValues &values);
-void deleteRowByKey(engine::Connection &connection, const QString &table, const QString &key, qint64 keyValue);
+void deleteRowByKey(engine::Connection &connection, const QString &table, const QString &key,
+                    qint64 keyValue);

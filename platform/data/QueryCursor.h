@@ -63,9 +63,9 @@ class QueryCursor : public DataCursor {
     // The next row of the statement; without `row` only its key is kept.
     bool stepNext(CursorRow *row);
     void takeRemainingKeys(); // live: every key of the result, before a write
-    void rewind();                 // runs the statement again from its first row
-    void noticeReset();            // parked when a write on the connection reset the statement
-    qint64 rowCount() const;       // ordinals known so far
+    void rewind();            // runs the statement again from its first row
+    void noticeReset();       // parked when a write on the connection reset the statement
+    qint64 rowCount() const;  // ordinals known so far
     void stepToEnd();
     std::optional<CursorRow> readByKey(qint64 ordinal);
 
@@ -90,11 +90,11 @@ class QueryCursor : public DataCursor {
     // A write through another dataset may have moved, added or dropped rows, so
     // the run skips these wherever they stand now rather than counting rows.
     std::set<qint64> m_taken;
-    qint64 m_position = 0;      // rows stepped in the statement's current run
-    bool m_parked = true;       // the statement is reset; the next read runs it again
-    bool m_done = false;        // the statement's rows are all known
-    bool m_primed = false;      // the first step's row is not taken yet
-    CursorRow m_primedRow;      // its values, and its key as locator
-    qint64 m_total = -1;        // rows of a read-only result, once known
-    CursorRow m_lastRow;        // the row stepped last
+    qint64 m_position = 0; // rows stepped in the statement's current run
+    bool m_parked = true;  // the statement is reset; the next read runs it again
+    bool m_done = false;   // the statement's rows are all known
+    bool m_primed = false; // the first step's row is not taken yet
+    CursorRow m_primedRow; // its values, and its key as locator
+    qint64 m_total = -1;   // rows of a read-only result, once known
+    CursorRow m_lastRow;   // the row stepped last
 };

@@ -293,7 +293,8 @@ void updateRowByKey(engine::Connection &connection, const QString &table, const 
         arguments.push_back(value);
     }
     arguments.push_back(keyValue);
-    connection.execute("UPDATE " + table + " SET " + assignments.join(", ") + " WHERE " + key + " = ?", arguments);
+    connection.execute("UPDATE " + table + " SET " + assignments.join(", ") + " WHERE " + key + " = ?",
+                       arguments);
 }
 
 qint64 insertRow(engine::Connection &connection, const QString &table, const std::vector<QString> &names,
@@ -309,8 +310,8 @@ qint64 insertRow(engine::Connection &connection, const QString &table, const std
     if (columns.isEmpty())
         connection.execute("INSERT INTO " + table + " DEFAULT VALUES");
     else
-        connection.execute("INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") +
-                               ")",
+        connection.execute("INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" +
+                               marks.join(", ") + ")",
                            arguments);
     return connection.lastInsertRowid();
 }

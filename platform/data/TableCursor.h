@@ -48,12 +48,12 @@ class TableCursor : public DataCursor {
     QVariant orderValue(const CursorRow &row); // the row's ordering column
 
     std::shared_ptr<engine::Connection> m_connection;
-    QString m_table;  // quoted
-    QString m_key;    // quoted rowid column, or rowid: finds and writes a row
-    QString m_order;  // quoted ordering column with its own index; empty: rowid order
+    QString m_table; // quoted
+    QString m_key;   // quoted rowid column, or rowid: finds and writes a row
+    QString m_order; // quoted ordering column with its own index; empty: rowid order
     int m_orderColumn = -1;
     std::pair<qint64, QVariant> m_removed{-1, {}}; // the last row removed, and its order
-    QString m_select; // "SELECT <columns>, <key> FROM <table>"
+    QString m_select;                              // "SELECT <columns>, <key> FROM <table>"
     std::vector<CursorColumn> m_columns;
     std::vector<QString> m_columnNames; // quoted, for writes
     std::map<QString, std::unique_ptr<engine::Statement>> m_statements;

@@ -70,7 +70,7 @@ class TDBEdit : public TCustomEdit {
     void updateReadOnly();
     void writeToField();
     bool canModify() const; // a field that may change, through a link that may change it
-    bool beginEdit(); // puts the row into editing; false when that is refused
+    bool beginEdit();       // puts the row into editing; false when that is refused
 
     std::unique_ptr<TFieldDataLink> m_link;
     bool m_textModified = false;

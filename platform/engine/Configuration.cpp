@@ -64,7 +64,7 @@ QStringList readLines(const QString &path)
     return lines;
 }
 
-}  // namespace
+} // namespace
 
 QString Configuration::path()
 {
@@ -146,4 +146,4 @@ void Configuration::writeAlias(const QString &name, const QString &databasePath)
         throw EDBEngineError(messages::configurationNotWritable(configPath, file.errorString()));
 }
 
-}  // namespace engine
+} // namespace engine

@@ -28,7 +28,7 @@ void runPragma(sqlite3 *db, const char *sql)
         raiseEngineError(db, rc);
 }
 
-}  // namespace
+} // namespace
 
 Connection::Connection(const QString &alias, const QString &path) : m_alias(alias), m_path(path)
 {
@@ -67,7 +67,7 @@ Connection::~Connection()
     if (m_db)
         sqlite3_close_v2(m_db);
     if (m_lockFile >= 0)
-        ::close(m_lockFile);  // releases the advisory lock
+        ::close(m_lockFile); // releases the advisory lock
 }
 
 QString quoteIdentifier(const QString &name)
@@ -81,7 +81,7 @@ namespace {
 
 // A statement on the connection's own handle, for the schema questions below.
 class SchemaQuery {
-public:
+  public:
     SchemaQuery(sqlite3 *db, const QString &sql, const QString &table) : m_db(db), m_table(table)
     {
         const QByteArray text = sql.toUtf8();
@@ -114,13 +114,13 @@ public:
     }
     qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
-private:
+  private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_table;
 };
 
-}  // namespace
+} // namespace
 
 bool Connection::tableExists(const QString &table)
 {
@@ -161,12 +161,12 @@ namespace {
 
 struct IndexEntry {
     QString name;
-    QString origin;  // "c" made by CREATE INDEX, "u" UNIQUE, "pk" PRIMARY KEY
+    QString origin; // "c" made by CREATE INDEX, "u" UNIQUE, "pk" PRIMARY KEY
     bool partial = false;
 };
 
 struct IndexKey {
-    int column = -1;  // table column number; -1 the rowid, -2 an expression
+    int column = -1; // table column number; -1 the rowid, -2 an expression
     QString name;
     QString collation;
 };
@@ -195,8 +195,8 @@ std::vector<IndexKey> keysOf(sqlite3 *db, const QString &index, const QString &t
 QString declaredCollation(sqlite3 *db, const QString &table, const QString &column)
 {
     const char *collation = nullptr;
-    sqlite3_table_column_metadata(db, "main", table.toUtf8().constData(), column.toUtf8().constData(), nullptr,
-                                  &collation, nullptr, nullptr, nullptr);
+    sqlite3_table_column_metadata(db, "main", table.toUtf8().constData(), column.toUtf8().constData(),
+                                  nullptr, &collation, nullptr, nullptr, nullptr);
     return collation ? QString::fromUtf8(collation) : QStringLiteral("BINARY");
 }
 
@@ -213,17 +213,16 @@ bool mayCompareText(const QString &sql, const QStringList &nocaseColumns)
     QStringList words = nocaseColumns;
     words << QStringLiteral("nocase") << QStringLiteral("like");
     for (const QString &word : words) {
-        const QRegularExpression mention(QStringLiteral("(?<![\\w])") + QRegularExpression::escape(word) +
-                                             QStringLiteral("(?![\\w])"),
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::UseUnicodePropertiesOption);
+        const QRegularExpression mention(
+            QStringLiteral("(?<![\\w])") + QRegularExpression::escape(word) + QStringLiteral("(?![\\w])"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
         if (sql.contains(mention))
             return true;
     }
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool Connection::hasIndexLedBy(const QString &table, const QString &column)
 {
@@ -262,8 +261,9 @@ void Connection::checkTextIndexes(const QString &table)
         if (!nocase && (index.partial || expression)) {
             // A condition or an expression may compare a NOCASE column or use LIKE,
             // which is the engine's own too; such an index is refused as well.
-            SchemaQuery sql(m_db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1"),
-                            table);
+            SchemaQuery sql(
+                m_db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1"),
+                table);
             sql.bindText(1, index.name);
             nocase = mayCompareText(sql.next() ? sql.text(0) : QString(), nocaseColumns);
         }
@@ -274,8 +274,9 @@ void Connection::checkTextIndexes(const QString &table)
         }
     }
     // The stock tool's integrity check also tests CHECK constraints, in its own order.
-    SchemaQuery definition(m_db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
-                                                "lower(name) = lower(?1)"),
+    SchemaQuery definition(m_db,
+                           QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                          "lower(name) = lower(?1)"),
                            table);
     definition.bindText(1, table);
     const QString sql = definition.next() ? definition.text(0) : QString();
@@ -382,4 +383,4 @@ qint64 Connection::lastInsertRowid() const
     return sqlite3_last_insert_rowid(m_db);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -33,15 +33,15 @@ namespace engine {
 
 struct Alias {
     QString name;
-    QString driver;        // "SQLITE"
-    QString databasePath;  // absolute
+    QString driver;       // "SQLITE"
+    QString databasePath; // absolute
 };
 
 // The engine's configuration file.
 class Configuration {
-public:
-    static QString path();  // LEDGER_ENGINE_CONFIG, else the default location
-    static std::optional<Alias> findAlias(const QString &name);  // case-insensitive
+  public:
+    static QString path(); // LEDGER_ENGINE_CONFIG, else the default location
+    static std::optional<Alias> findAlias(const QString &name); // case-insensitive
     // Adds or replaces an alias; the database path is stored as given.
     static void writeAlias(const QString &name, const QString &databasePath);
     // A stored database path as the engine opens it: a relative one is taken from
@@ -51,19 +51,19 @@ public:
 
 struct ColumnInfo {
     QString name;
-    QString declaredType;  // as declared in the table ("INTEGER", "TEXT", "REAL", ...)
+    QString declaredType; // as declared in the table ("INTEGER", "TEXT", "REAL", ...)
     bool primaryKey = false;
 };
 
 class Connection {
-public:
+  public:
     ~Connection();
     sqlite3 *handle() const { return m_db; }
     QString alias() const { return m_alias; }
     QString databasePath() const { return m_path; }
 
     bool tableExists(const QString &table);
-    std::vector<ColumnInfo> columns(const QString &table);  // raises when the table is missing
+    std::vector<ColumnInfo> columns(const QString &table); // raises when the table is missing
     // True when the table's rowid alias is `column`, or one of its indexes that
     // SQLite can use to order the whole table by `column` starts with it (not a
     // partial index, and in the column's own collation).
@@ -93,7 +93,7 @@ public:
     // whether what it read before is still current.
     quint64 writesStarted() const { return m_writesStarted; }
 
-private:
+  private:
     friend class Session;
     friend class Statement;
     Connection(const QString &alias, const QString &path);
@@ -103,22 +103,22 @@ private:
     QString m_path;
     bool m_exclusive = false;
     quint64 m_writesStarted = 0;
-    int m_lockFile = -1;  // descriptor holding the advisory lock, while exclusive
-    std::map<QString, int> m_checkedTables;  // folded table name -> schema version checked
+    int m_lockFile = -1;                    // descriptor holding the advisory lock, while exclusive
+    std::map<QString, int> m_checkedTables; // folded table name -> schema version checked
 };
 
 // A session keeps one connection per alias, shared by every dataset naming it.
 class Session {
-public:
-    static Session &named(const QString &name);  // "Default" (also the empty name) is always there
-    std::shared_ptr<Connection> connection(const QString &alias);  // opens on first use
+  public:
+    static Session &named(const QString &name); // "Default" (also the empty name) is always there
+    std::shared_ptr<Connection> connection(const QString &alias); // opens on first use
     // The connection already open for the alias, or nullptr; opens nothing.
     std::shared_ptr<Connection> openConnection(const QString &alias) const;
     // Closes every connection (end of the run; tests between cases).
     void closeAll();
     static void closeAllSessions();
 
-private:
+  private:
     std::vector<std::shared_ptr<Connection>> m_connections;
 };
 
@@ -132,16 +132,16 @@ enum class ColumnType { Null, Integer, Float, Text, Blob };
 // open and hold back the commit, so every unfinished statement of the connection is
 // reset before a write runs (busy() tells its owner), and the commit is checked.
 class Statement {
-public:
+  public:
     Statement(std::shared_ptr<Connection> connection, const QString &sql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    void bind(int index, const QVariant &value);  // 1-based, positional
+    void bind(int index, const QVariant &value); // 1-based, positional
     // Steps to the next row: true while there is one.
     bool step();
-    void reset();  // back before the first row, bindings kept
+    void reset(); // back before the first row, bindings kept
     // True while the statement is part-way through its rows; false once it has run
     // to its end or been reset, by its owner or before a write on the connection.
     bool busy() const;
@@ -152,8 +152,8 @@ public:
     QString originTable(int column) const;
     QString originColumn(int column) const;
     QString declaredType(int column) const;
-    ColumnType columnType(int column) const;  // of the current row's value
-    QVariant value(int column) const;         // invalid QVariant for NULL
+    ColumnType columnType(int column) const; // of the current row's value
+    QVariant value(int column) const;        // invalid QVariant for NULL
     bool isNull(int column) const;
     qint64 int64Value(int column) const;
     double doubleValue(int column) const;
@@ -162,18 +162,18 @@ public:
     sqlite3_stmt *handle() const { return m_stmt; }
     Connection &connection() const { return *m_connection; }
 
-private:
+  private:
     bool createIndexChecked();
 
     std::shared_ptr<Connection> m_connection;
     sqlite3_stmt *m_stmt = nullptr;
-    QStringList m_writtenTables;  // tables the statement inserts, updates or deletes in
-    QString m_indexedTable;       // the table of a CREATE INDEX
+    QStringList m_writtenTables; // tables the statement inserts, updates or deletes in
+    QString m_indexedTable;      // the table of a CREATE INDEX
 };
 
 // The engine's messages, in one place.
 namespace messages {
-QString aliasNotFound(const QString &alias);          // "Unknown database: Zakaz"-style text
+QString aliasNotFound(const QString &alias); // "Unknown database: Zakaz"-style text
 QString databaseMissing(const QString &path);
 QString tableNotFound(const QString &table);
 QString tableLocked(const QString &table);
@@ -189,7 +189,7 @@ QString writeNotCommitted();
 QString driverNotSupported(const QString &alias, const QString &driver);
 QString cannotOpenDatabase(const QString &path, const QString &detail);
 QString configurationNotWritable(const QString &path, const QString &detail);
-}  // namespace messages
+} // namespace messages
 
 // Identifier in double quotes, quotes doubled.
 QString quoteIdentifier(const QString &name);
@@ -207,4 +207,4 @@ void createStockDatabase(const QString &alias, const QString &databasePath);
 // engine does this on every connection; benchmarks use it for the raw baseline).
 void registerTextFunctions(sqlite3 *db);
 
-}  // namespace engine
+} // namespace engine

@@ -58,26 +58,29 @@ QString damagedDatabase(const QString &path)
 
 QString nocaseIndex(const QString &index, const QString &table)
 {
-    return QStringLiteral("Index %1 of table %2 orders text by NOCASE, which this program compares in Russian order, "
-                          "so its changes would leave the index out of order. Drop the index with the sqlite3 tool "
-                          "(DROP INDEX \"%1\";) or make it again with COLLATE BINARY")
+    return QStringLiteral(
+               "Index %1 of table %2 orders text by NOCASE, which this program compares in Russian order, "
+               "so its changes would leave the index out of order. Drop the index with the sqlite3 tool "
+               "(DROP INDEX \"%1\";) or make it again with COLLATE BINARY")
         .arg(index, table);
 }
 
 QString nocaseConstraint(const QString &index, const QString &table)
 {
-    return QStringLiteral("A UNIQUE or PRIMARY KEY constraint of table %2 (index %1) compares text by NOCASE, which "
-                          "this program compares in Russian order, so its changes would leave the index out of order. "
-                          "Make the table again with the sqlite3 tool, without the constraint or with COLLATE BINARY "
-                          "on its text columns")
+    return QStringLiteral(
+               "A UNIQUE or PRIMARY KEY constraint of table %2 (index %1) compares text by NOCASE, which "
+               "this program compares in Russian order, so its changes would leave the index out of order. "
+               "Make the table again with the sqlite3 tool, without the constraint or with COLLATE BINARY "
+               "on its text columns")
         .arg(index, table);
 }
 
 QString nocaseCheck(const QString &table)
 {
-    return QStringLiteral("A CHECK constraint of table %1 compares text by NOCASE or with LIKE, which this program "
-                          "does in Russian order, so rows it writes could break the constraint for other tools. "
-                          "Make the table again with the sqlite3 tool without that constraint")
+    return QStringLiteral(
+               "A CHECK constraint of table %1 compares text by NOCASE or with LIKE, which this program "
+               "does in Russian order, so rows it writes could break the constraint for other tools. "
+               "Make the table again with the sqlite3 tool without that constraint")
         .arg(table);
 }
 
@@ -101,11 +104,12 @@ QString configurationNotWritable(const QString &path, const QString &detail)
     return QStringLiteral("Cannot write the engine configuration %1: %2").arg(path, detail);
 }
 
-}  // namespace messages
+} // namespace messages
 
 void raiseEngineError(sqlite3 *db, int resultCode, const QString &context)
 {
-    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    const QString detail =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
     const char *file = db ? sqlite3_db_filename(db, "main") : nullptr;
     const QString path = file ? QString::fromUtf8(file) : QString();
 
@@ -134,4 +138,4 @@ void raiseEngineError(sqlite3 *db, int resultCode, const QString &context)
     throw EDBEngineError(messages::statementRejected(detail));
 }
 
-}  // namespace engine
+} // namespace engine

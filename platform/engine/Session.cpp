@@ -13,7 +13,7 @@ std::map<QString, Session> &sessions()
     return all;
 }
 
-}  // namespace
+} // namespace
 
 Session &Session::named(const QString &name)
 {
@@ -56,4 +56,4 @@ void Session::closeAllSessions()
         session.closeAll();
 }
 
-}  // namespace engine
+} // namespace engine

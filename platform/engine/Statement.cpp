@@ -20,12 +20,12 @@ QString utf8(const char *text)
 // What a statement changes, as SQLite reports it while preparing it (triggers included).
 struct WriteTargets {
     QStringList tables;
-    QString indexedTable;  // the table a CREATE INDEX is for
-    QStringList rebuiltIndexes;  // the indexes a REINDEX builds again
+    QString indexedTable;       // the table a CREATE INDEX is for
+    QStringList rebuiltIndexes; // the indexes a REINDEX builds again
 };
 
-int collectWriteTargets(void *context, int action, const char *first, const char *second, const char *database,
-                        const char *)
+int collectWriteTargets(void *context, int action, const char *first, const char *second,
+                        const char *database, const char *)
 {
     auto *targets = static_cast<WriteTargets *>(context);
     if (database && std::strcmp(database, "main") != 0)
@@ -95,7 +95,7 @@ bool isVacuum(const char *sql)
            p[6] != '_';
 }
 
-}  // namespace
+} // namespace
 
 Statement::Statement(std::shared_ptr<Connection> connection, const QString &sql)
     : m_connection(std::move(connection))
@@ -131,7 +131,8 @@ Statement::Statement(std::shared_ptr<Connection> connection, const QString &sql)
         if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
-            throw EDBEngineError(messages::statementRejected(QStringLiteral("more than one statement in the text")));
+            throw EDBEngineError(
+                messages::statementRejected(QStringLiteral("more than one statement in the text")));
         }
     }
 }
@@ -145,8 +146,8 @@ void Statement::bind(int index, const QVariant &value)
 {
     const auto bindText = [this, index](const QString &text) {
         const QByteArray bytes = text.toUtf8();
-        return sqlite3_bind_text64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8);
+        return sqlite3_bind_text64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
     };
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
@@ -170,7 +171,8 @@ void Statement::bind(int index, const QVariant &value)
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
             break;
         }
         case QMetaType::QDate:
@@ -195,7 +197,8 @@ bool Statement::step()
     if (writes && !sqlite3_stmt_busy(m_stmt)) {
         // Unfinished reads hold the read transaction that would keep this write
         // from committing; their owners see busy() turn false and read again.
-        for (sqlite3_stmt *other = sqlite3_next_stmt(db, nullptr); other; other = sqlite3_next_stmt(db, other))
+        for (sqlite3_stmt *other = sqlite3_next_stmt(db, nullptr); other;
+             other = sqlite3_next_stmt(db, other))
             if (other != m_stmt && sqlite3_stmt_busy(other))
                 sqlite3_reset(other);
     }
@@ -333,4 +336,4 @@ QString Statement::textValue(int column) const
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)) : QString();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -27,15 +27,14 @@ void createStockDatabase(const QString &alias, const QString &databasePath)
     // "Name" uses NOCASE: the engine's own collation on its connections, the
     // stock one in the sqlite3 tool, so the file stays readable by both. No index
     // keeps it in that order (the engine refuses one: the two orders differ).
-    static const char *const kCreate =
-        "PRAGMA journal_mode=DELETE;"
-        "CREATE TABLE IF NOT EXISTS zakaz ("
-        " \"№\" INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " \"Name\" TEXT COLLATE NOCASE,"
-        " \"Vsego\" INTEGER,"
-        " \"prodali\" INTEGER,"
-        " \"Cena\" REAL,"
-        " \"Ostalos\" INTEGER)";
+    static const char *const kCreate = "PRAGMA journal_mode=DELETE;"
+                                       "CREATE TABLE IF NOT EXISTS zakaz ("
+                                       " \"№\" INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                       " \"Name\" TEXT COLLATE NOCASE,"
+                                       " \"Vsego\" INTEGER,"
+                                       " \"prodali\" INTEGER,"
+                                       " \"Cena\" REAL,"
+                                       " \"Ostalos\" INTEGER)";
     const int created = sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
     if (created != SQLITE_OK) {
         try {
@@ -48,4 +47,4 @@ void createStockDatabase(const QString &alias, const QString &databasePath)
     sqlite3_close_v2(db);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -54,17 +54,17 @@ inline char32_t foldCase(char32_t cp)
         return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
     if (cp >= 0x400 && cp <= 0x4FF) {
         if (cp <= 0x40F)
-            return cp + 0x50;  // Ѐ..Џ (Ё, Ђ, Ѓ, Є, Ѕ, І, Ї, Ј, Љ, Њ, Ћ, Ќ, Ў, Џ)
+            return cp + 0x50; // Ѐ..Џ (Ё, Ђ, Ѓ, Є, Ѕ, І, Ї, Ј, Љ, Њ, Ћ, Ќ, Ў, Џ)
         if (cp <= 0x42F)
-            return cp + 0x20;  // А..Я
+            return cp + 0x20; // А..Я
         if (cp <= 0x45F)
             return cp;
         if ((cp >= 0x460 && cp <= 0x481) || (cp >= 0x48A && cp <= 0x4BF) || (cp >= 0x4D0))
-            return cp | 1;  // pairs upper (even), lower (odd): Ѣ, Ґ, Ҳ ...
+            return cp | 1; // pairs upper (even), lower (odd): Ѣ, Ґ, Ҳ ...
         if (cp == 0x4C0)
             return 0x4CF;
         if (cp >= 0x4C1 && cp <= 0x4CE)
-            return (cp & 1) ? cp + 1 : cp;  // pairs upper (odd), lower (even)
+            return (cp & 1) ? cp + 1 : cp; // pairs upper (odd), lower (even)
         return cp;
     }
     return QChar::toCaseFolded(cp);
@@ -130,7 +130,7 @@ bool likeMatch(const unsigned char *pattern, const unsigned char *patternEnd, co
                 bool same;
                 if (pc == escape && escape != 0) {
                     if (pattern >= patternEnd)
-                        return false;  // an escape must be followed by a character
+                        return false; // an escape must be followed by a character
                     pc = nextCodePoint(pattern, patternEnd);
                     same = foldCase(pc) == foldCase(tc);
                 } else if (pc == U'_') {
@@ -176,11 +176,13 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
             return;
         }
     }
-    if (patternBytes > sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+    if (patternBytes >
+        sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
         sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
         return;
     }
-    sqlite3_result_int(context, likeMatch(pattern, pattern + patternBytes, text, text + textBytes, escape) ? 1 : 0);
+    sqlite3_result_int(context,
+                       likeMatch(pattern, pattern + patternBytes, text, text + textBytes, escape) ? 1 : 0);
 }
 
 // Russian reading order, case-insensitive. Two texts compare equal exactly when
@@ -242,7 +244,7 @@ int compareNoCase(void *, int leftBytes, const void *left, int rightBytes, const
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 void registerTextFunctions(sqlite3 *db)
 {
@@ -252,4 +254,4 @@ void registerTextFunctions(sqlite3 *db)
     sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase, nullptr);
 }
 
-}  // namespace engine
+} // namespace engine

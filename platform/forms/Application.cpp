@@ -48,7 +48,7 @@ void guarded(const std::function<void()> &handler, const std::function<void(cons
         report(Exception("Unknown error"));
     }
 }
-}  // namespace
+} // namespace
 
 QIcon ProgramIcon()
 {
@@ -99,8 +99,8 @@ bool TDataModule::SetStoredProperty(const String &name, const LayoutValue &value
         return true;
     }
     // Where the designer showed the module; nothing of it is visible at run time.
-    static const QStringList designOnly{"Left", "Top", "Width", "Height", "OldCreateOrder", "PixelsPerInch",
-                                        "TextHeight"};
+    static const QStringList designOnly{"Left",           "Top",           "Width",     "Height",
+                                        "OldCreateOrder", "PixelsPerInch", "TextHeight"};
     return designOnly.contains(name) || TComponent::SetStoredProperty(name, value, context);
 }
 
@@ -166,7 +166,10 @@ void TApplication::Terminate()
         dispatcher->wakeUp();
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
 
 void TApplication::SetTitleFromProgramFile(const String &programFile)
 {
@@ -179,7 +182,10 @@ void TApplication::SetTitleFromProgramFile(const String &programFile)
     m_title = name.left(1).toUpper() + name.mid(1).toLower();
 }
 
-void TApplication::ShowException(const Exception &error) { showErrorBox(m_title, error.Message()); }
+void TApplication::ShowException(const Exception &error)
+{
+    showErrorBox(m_title, error.Message());
+}
 
 void TApplication::HandleEvents(const std::function<void()> &handler)
 {
@@ -192,8 +198,9 @@ void InvokeEvent(const std::function<void()> &handler)
         Application->HandleEvents(handler);
         return;
     }
-    guarded(handler,
-            [](const Exception &error) { showErrorBox(QCoreApplication::applicationName(), error.Message()); });
+    guarded(handler, [](const Exception &error) {
+        showErrorBox(QCoreApplication::applicationName(), error.Message());
+    });
 }
 
 // ---- the program's entry ----
@@ -202,7 +209,8 @@ String StartupErrorText(const Exception &error)
 {
     const String message = error.Message();
     const String stop = !message.isEmpty() && !message.endsWith('.') ? "." : "";
-    const String address = QStringLiteral("%1").arg(quint64(error.ModuleOffset()), 8, 16, QChar('0')).toUpper();
+    const String address =
+        QStringLiteral("%1").arg(quint64(error.ModuleOffset()), 8, 16, QChar('0')).toUpper();
     return QStringLiteral("Exception %1 in module %2 at %3.\n%4%5")
         .arg(error.ClassName(), error.ModuleName(), address, message, stop);
 }

@@ -28,14 +28,17 @@ TColor ColorFromIdentifier(const QString &name, bool *ok)
         const char *name;
         TColor color;
     } colors[] = {
-        {"clBlack", clBlack},       {"clMaroon", 0x000080},   {"clGreen", clGreen},
-        {"clOlive", 0x008080},      {"clNavy", clNavy},       {"clPurple", 0x800080},
-        {"clTeal", 0x808000},       {"clGray", 0x808080},     {"clSilver", 0xC0C0C0},
-        {"clRed", 0x0000FF},        {"clLime", 0x00FF00},     {"clYellow", 0x00FFFF},
-        {"clBlue", 0xFF0000},       {"clFuchsia", 0xFF00FF},  {"clAqua", 0xFFFF00},
-        {"clWhite", clWhite},       {"clCream", clCream},     {"clMoneyGreen", 0xC0DCC0},
-        {"clSkyBlue", 0xF0CAA6},    {"clBtnFace", clBtnFace}, {"clWindow", clWindow},
-        {"clWindowText", clWindowText},
+        {"clBlack", clBlack},    {"clMaroon", 0x000080},
+        {"clGreen", clGreen},    {"clOlive", 0x008080},
+        {"clNavy", clNavy},      {"clPurple", 0x800080},
+        {"clTeal", 0x808000},    {"clGray", 0x808080},
+        {"clSilver", 0xC0C0C0},  {"clRed", 0x0000FF},
+        {"clLime", 0x00FF00},    {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},    {"clFuchsia", 0xFF00FF},
+        {"clAqua", 0xFFFF00},    {"clWhite", clWhite},
+        {"clCream", clCream},    {"clMoneyGreen", 0xC0DCC0},
+        {"clSkyBlue", 0xF0CAA6}, {"clBtnFace", clBtnFace},
+        {"clWindow", clWindow},  {"clWindowText", clWindowText},
     };
     for (const auto &entry : colors)
         if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0) {
@@ -53,14 +56,15 @@ QFont TFont::toQFont() const
     QFont font;
     // The layouts were made with the Windows bitmap sans-serif; Liberation Sans is
     // a comparable face here and has Arial's metrics.
-    if (Name.compare("MS Sans Serif", Qt::CaseInsensitive) == 0 || Name.compare("Arial", Qt::CaseInsensitive) == 0)
+    if (Name.compare("MS Sans Serif", Qt::CaseInsensitive) == 0 ||
+        Name.compare("Arial", Qt::CaseInsensitive) == 0)
         font.setFamily("Liberation Sans");
     else
         font.setFamily(Name);
     if (Height < 0)
         font.setPixelSize(-Height);
     else if (Height > 0)
-        font.setPixelSize(qMax(1, Height * 4 / 5));  // a positive height includes the internal leading
+        font.setPixelSize(qMax(1, Height * 4 / 5)); // a positive height includes the internal leading
     font.setBold(Style & fsBold);
     font.setItalic(Style & fsItalic);
     font.setUnderline(Style & fsUnderline);

@@ -139,7 +139,7 @@ QHash<QString, ComponentRegistry::Factory> &factories()
     static QHash<QString, ComponentRegistry::Factory> map;
     return map;
 }
-}  // namespace
+} // namespace
 
 void ComponentRegistry::registerClass(const QString &className, Factory factory)
 {

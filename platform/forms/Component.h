@@ -44,7 +44,7 @@ class TComponent;
 // A stored value of the wrong kind ("integer expected"); the reader adds the file
 // and line of the value before it reports it.
 class ELayoutError : public Exception {
-public:
+  public:
     explicit ELayoutError(const String &message);
 };
 
@@ -56,17 +56,17 @@ struct LayoutValue {
     Kind kind = Integer;
     qint64 integer = 0;
     double number = 0;
-    QString text;                 // String and Identifier
-    std::vector<LayoutValue> items;  // Set and List
+    QString text;                   // String and Identifier
+    std::vector<LayoutValue> items; // Set and List
     struct Property;
-    std::vector<std::vector<Property>> collection;  // Collection: one property list per item
-    int line = 0;  // where it stands in its file
+    std::vector<std::vector<Property>> collection; // Collection: one property list per item
+    int line = 0;                                  // where it stands in its file
 
-    int toInt() const;          // Integer (Float truncated) or raises
+    int toInt() const; // Integer (Float truncated) or raises
     double toDouble() const;
-    bool toBool() const;        // Identifier true/false
-    QString toString() const;   // String or Identifier
-    QStringList toStringList() const;  // List of strings, or Set of identifiers
+    bool toBool() const;              // Identifier true/false
+    QString toString() const;         // String or Identifier
+    QStringList toStringList() const; // List of strings, or Set of identifiers
 };
 
 struct LayoutValue::Property {
@@ -77,11 +77,12 @@ struct LayoutValue::Property {
 
 // What the reader offers a component while its properties are set.
 class LayoutContext {
-public:
+  public:
     virtual ~LayoutContext() = default;
     // The handler the window class registered under `name`, as the given event type.
     // Raises a layout error naming the file and line when it is absent or of another type.
-    template <class Event> Event handler(const LayoutValue &value) {
+    template <class Event> Event handler(const LayoutValue &value)
+    {
         std::any found = findHandler(value);
         if (auto *event = std::any_cast<Event>(&found))
             return *event;
@@ -97,14 +98,14 @@ public:
     // raises "unknown <what> '<identifier>'" when it is none of them.
     int identifierIndex(const LayoutValue &value, const QStringList &names, const QString &what);
 
-protected:
+  protected:
     virtual std::any findHandler(const LayoutValue &value) = 0;
 };
 
 class TComponent : public TObject {
-public:
+  public:
     explicit TComponent(TComponent *Owner);
-    ~TComponent() override;  // frees the owned components, last created first
+    ~TComponent() override; // frees the owned components, last created first
     TComponent(const TComponent &) = delete;
     TComponent &operator=(const TComponent &) = delete;
 
@@ -127,12 +128,12 @@ public:
     // Called when a child object of the layout (object ... end) is placed inside this one.
     virtual void InsertStoredChild(TComponent *child);
 
-protected:
+  protected:
     // Frees the owned components, last created first. Derived destructors call it
     // first so that the owned components go while the owner is still whole.
     void DestroyComponents();
 
-private:
+  private:
     void insertComponent(TComponent *component);
     void removeComponent(TComponent *component);
     String m_name;
@@ -144,16 +145,18 @@ private:
 
 // Creates components by class name for the layout reader.
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<TComponent *(TComponent *owner)>;
     static void registerClass(const QString &className, Factory factory);
-    static TComponent *create(const QString &className, TComponent *owner);  // nullptr if unknown
+    static TComponent *create(const QString &className, TComponent *owner); // nullptr if unknown
     static bool knows(const QString &className);
 };
 
 // Each layer registers its classes in one function (RegisterDataClasses,
 // RegisterControlsClasses, RegisterDBControlsClasses, RegisterReportClasses);
 // RegisterPlatformClasses() in platform/PlatformClasses.h calls them all.
-template <class Class> void RegisterComponentClass(const QString &className) {
-    ComponentRegistry::registerClass(className, [](TComponent *owner) -> TComponent * { return new Class(owner); });
+template <class Class> void RegisterComponentClass(const QString &className)
+{
+    ComponentRegistry::registerClass(className,
+                                     [](TComponent *owner) -> TComponent * { return new Class(owner); });
 }

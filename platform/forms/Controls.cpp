@@ -29,13 +29,13 @@ TColor readColor(const LayoutValue &value, LayoutContext &context)
 // own size, and hints and help are not offered.
 bool isIgnoredProperty(const QString &name)
 {
-    static const QStringList names{"Ctl3D",       "ParentCtl3D",   "ParentShowHint", "ShowHint",
-                                   "Hint",        "HelpType",      "HelpKeyword",    "HelpContext",
-                                   "Anchors",     "DragKind",      "DragMode",       "DragCursor",
-                                   "ParentBiDiMode", "BiDiMode",   "ImeMode",        "ImeName"};
+    static const QStringList names{"Ctl3D",          "ParentCtl3D", "ParentShowHint", "ShowHint",
+                                   "Hint",           "HelpType",    "HelpKeyword",    "HelpContext",
+                                   "Anchors",        "DragKind",    "DragMode",       "DragCursor",
+                                   "ParentBiDiMode", "BiDiMode",    "ImeMode",        "ImeName"};
     return names.contains(name);
 }
-}  // namespace
+} // namespace
 
 // ---- TControl ----
 
@@ -69,14 +69,38 @@ void TControl::setWidget(QWidget *widget)
     applyColor();
 }
 
-int TControl::Left() const { return m_left; }
-int TControl::Top() const { return m_top; }
-int TControl::Width() const { return m_width; }
-int TControl::Height() const { return m_height; }
-void TControl::SetLeft(int value) { SetBounds(value, m_top, m_width, m_height); }
-void TControl::SetTop(int value) { SetBounds(m_left, value, m_width, m_height); }
-void TControl::SetWidth(int value) { SetBounds(m_left, m_top, value, m_height); }
-void TControl::SetHeight(int value) { SetBounds(m_left, m_top, m_width, value); }
+int TControl::Left() const
+{
+    return m_left;
+}
+int TControl::Top() const
+{
+    return m_top;
+}
+int TControl::Width() const
+{
+    return m_width;
+}
+int TControl::Height() const
+{
+    return m_height;
+}
+void TControl::SetLeft(int value)
+{
+    SetBounds(value, m_top, m_width, m_height);
+}
+void TControl::SetTop(int value)
+{
+    SetBounds(m_left, value, m_width, m_height);
+}
+void TControl::SetWidth(int value)
+{
+    SetBounds(m_left, m_top, value, m_height);
+}
+void TControl::SetHeight(int value)
+{
+    SetBounds(m_left, m_top, m_width, value);
+}
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
@@ -169,7 +193,10 @@ TForm *TControl::ParentForm() const
     return nullptr;
 }
 
-void TControl::FontChanged() { applyFont(); }
+void TControl::FontChanged()
+{
+    applyFont();
+}
 
 void TControl::applyFont()
 {
@@ -273,7 +300,10 @@ TWinControl::~TWinControl()
     m_controls.clear();
 }
 
-void TWinControl::insertControl(TControl *control) { m_controls.push_back(control); }
+void TWinControl::insertControl(TControl *control)
+{
+    m_controls.push_back(control);
+}
 
 void TWinControl::removeControl(TControl *control)
 {
@@ -307,7 +337,8 @@ void TWinControl::SetTabStop(bool value)
     if (QWidget *w = widget()) {
         const Qt::FocusPolicy policy = w->focusPolicy();
         if (!value && (policy & Qt::TabFocus))
-            w->setFocusPolicy(policy == Qt::StrongFocus || policy == Qt::WheelFocus ? Qt::ClickFocus : Qt::NoFocus);
+            w->setFocusPolicy(policy == Qt::StrongFocus || policy == Qt::WheelFocus ? Qt::ClickFocus
+                                                                                    : Qt::NoFocus);
         else if (value && policy == Qt::ClickFocus)
             w->setFocusPolicy(Qt::StrongFocus);
     }
@@ -327,7 +358,10 @@ bool TWinControl::CanFocus() const
     return true;
 }
 
-bool TWinControl::Focused() const { return widget() && widget()->hasFocus(); }
+bool TWinControl::Focused() const
+{
+    return widget() && widget()->hasFocus();
+}
 
 void TWinControl::SetFocus()
 {
@@ -345,7 +379,7 @@ void TWinControl::SetFocus()
     }
     TWinControl *current = form->ActiveControl();
     if (current && current != this && current->Focused())
-        current->DoExit();  // may raise: the focus stays where it is
+        current->DoExit(); // may raise: the focus stays where it is
     FocusTracker::Suppress suppress;
     form->noteFocused(this);
     widget()->setFocus(Qt::OtherFocusReason);
@@ -373,7 +407,10 @@ void TWinControl::collectTabOrder(std::vector<TWinControl *> &out) const
     }
 }
 
-QRect TWinControl::alignRect() const { return QRect(0, 0, Width(), Height()); }
+QRect TWinControl::alignRect() const
+{
+    return QRect(0, 0, Width(), Height());
+}
 
 void TWinControl::boundsChanged()
 {

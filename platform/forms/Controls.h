@@ -22,10 +22,9 @@ enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 // (clBtnFace, clWindow, clWindowText) are mapped to the palette.
 using TColor = qint64;
 constexpr TColor clBlack = 0x000000, clWhite = 0xFFFFFF, clNavy = 0x800000, clGreen = 0x008000,
-                 clCream = 0xF0FBFF, clBtnFace = -16777201, clWindowText = -16777208,
-                 clWindow = -16777211;
-QColor ColorToQColor(TColor color);  // declared here, defined in forms
-TColor ColorFromIdentifier(const QString &name, bool *ok);  // "clNavy" -> clNavy
+                 clCream = 0xF0FBFF, clBtnFace = -16777201, clWindowText = -16777208, clWindow = -16777211;
+QColor ColorToQColor(TColor color);                        // declared here, defined in forms
+TColor ColorFromIdentifier(const QString &name, bool *ok); // "clNavy" -> clNavy
 
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
@@ -34,7 +33,7 @@ enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 struct TFont {
     QString Name = "MS Sans Serif";
     int Height = -11;
-    int Style = 0;  // TFontStyle bits
+    int Style = 0; // TFontStyle bits
     TColor Color = clWindowText;
     QFont toQFont() const;
     // Handles Font.Name, Font.Height, Font.Size, Font.Style, Font.Color, Font.Charset.
@@ -42,7 +41,7 @@ struct TFont {
 };
 
 class TControl : public TComponent {
-public:
+  public:
     explicit TControl(TComponent *Owner);
     ~TControl() override;
 
@@ -63,7 +62,7 @@ public:
     void SetAlign(TAlign align);
     TWinControl *Parent() const { return m_parent; }
     virtual void SetParent(TWinControl *parent);
-    TForm *ParentForm() const;  // the window the control stands on
+    TForm *ParentForm() const; // the window the control stands on
     TFont &Font() { return m_font; }
     virtual void FontChanged();
     TColor Color() const { return m_color; }
@@ -81,7 +80,7 @@ public:
 
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
-protected:
+  protected:
     // Subclasses create their widget in the constructor and hand it over here.
     void setWidget(QWidget *widget);
     // Places the widget at the control's bounds; windows override it for their frame.
@@ -92,7 +91,7 @@ protected:
     void applyFont();
     void applyColor();
 
-private:
+  private:
     friend class TWinControl;
     QPointer<QWidget> m_widget;
     TWinControl *m_parent = nullptr;
@@ -108,7 +107,7 @@ private:
 };
 
 class TWinControl : public TControl {
-public:
+  public:
     explicit TWinControl(TComponent *Owner);
     ~TWinControl() override;
 
@@ -148,10 +147,10 @@ public:
     // The focusable controls inside this one, in tab order.
     void collectTabOrder(std::vector<TWinControl *> &out) const;
 
-protected:
+  protected:
     void boundsChanged() override;
 
-private:
+  private:
     friend class TControl;
     void insertControl(TControl *control);
     void removeControl(TControl *control);

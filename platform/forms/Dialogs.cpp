@@ -29,7 +29,7 @@ QMessageBox::Icon toQtIcon(MessageIcon icon)
     }
     return QMessageBox::NoIcon;
 }
-}  // namespace
+} // namespace
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const MessageBoxRequest &request)
 {
@@ -86,10 +86,22 @@ int ExecDialog(QDialog &dialog)
 }
 
 namespace testing_hooks {
-void SetMessageBoxHandler(MessageBoxHandler handler) { g_messageBoxHandler = std::move(handler); }
-void SetModalFormHandler(ModalFormHandler handler) { g_modalFormHandler = std::move(handler); }
-void SetDialogHandler(DialogHandler handler) { g_dialogHandler = std::move(handler); }
+void SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    g_messageBoxHandler = std::move(handler);
+}
+void SetModalFormHandler(ModalFormHandler handler)
+{
+    g_modalFormHandler = std::move(handler);
+}
+void SetDialogHandler(DialogHandler handler)
+{
+    g_dialogHandler = std::move(handler);
+}
 namespace detail {
-const ModalFormHandler &modalFormHandler() { return g_modalFormHandler; }
-}  // namespace detail
-}  // namespace testing_hooks
+const ModalFormHandler &modalFormHandler()
+{
+    return g_modalFormHandler;
+}
+} // namespace detail
+} // namespace testing_hooks

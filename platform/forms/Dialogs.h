@@ -17,8 +17,8 @@ struct MessageBoxRequest {
     String caption;
     String text;
     MessageIcon icon = MessageIcon::None;
-    QStringList buttons;     // in display order, e.g. {"OK", "Cancel"}
-    int defaultButton = 0;   // index into buttons
+    QStringList buttons;   // in display order, e.g. {"OK", "Cancel"}
+    int defaultButton = 0; // index into buttons
 };
 
 // Shows a box and returns the index of the button chosen (the default button's
@@ -42,4 +42,4 @@ void SetModalFormHandler(ModalFormHandler handler);
 // When set, called instead of QDialog::exec; returns the dialog's result.
 using DialogHandler = std::function<int(QDialog &)>;
 void SetDialogHandler(DialogHandler handler);
-}  // namespace testing_hooks
+} // namespace testing_hooks

@@ -23,8 +23,8 @@ void focusChanged(QWidget *old, QWidget *now)
     if (!form || nowControl == form)
         return;
     TWinControl *oldControl = winControlFor(old);
-    if (g_suppressed == 0 && oldControl && oldControl != nowControl && oldControl != form
-        && oldControl->ParentForm() == form) {
+    if (g_suppressed == 0 && oldControl && oldControl != nowControl && oldControl != form &&
+        oldControl->ParentForm() == form) {
         bool failed = false;
         InvokeEvent([&] {
             try {
@@ -43,7 +43,7 @@ void focusChanged(QWidget *old, QWidget *now)
     }
     form->noteFocused(nowControl);
 }
-}  // namespace
+} // namespace
 
 namespace FocusTracker {
 
@@ -56,7 +56,13 @@ void ensureInstalled()
     QObject::connect(qApp, &QApplication::focusChanged, qApp, &focusChanged);
 }
 
-Suppress::Suppress() { ++g_suppressed; }
-Suppress::~Suppress() { --g_suppressed; }
+Suppress::Suppress()
+{
+    ++g_suppressed;
+}
+Suppress::~Suppress()
+{
+    --g_suppressed;
+}
 
-}  // namespace FocusTracker
+} // namespace FocusTracker

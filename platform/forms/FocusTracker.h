@@ -10,10 +10,10 @@ void ensureInstalled();
 // While one exists, focus changes are made by the platform itself (SetFocus,
 // putting the focus back): no exit step runs for them.
 class Suppress {
-public:
+  public:
     Suppress();
     ~Suppress();
     Suppress(const Suppress &) = delete;
     Suppress &operator=(const Suppress &) = delete;
 };
-}  // namespace FocusTracker
+} // namespace FocusTracker

@@ -24,10 +24,10 @@ namespace {
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 27;
 constexpr int kMenuBarHeight = 19;
-}  // namespace
+} // namespace
 
 class TForm::Window : public QWidget {
-public:
+  public:
     explicit Window(TForm *form) : QWidget(nullptr, Qt::Window), m_form(form)
     {
         m_client = new QWidget(this);
@@ -54,7 +54,7 @@ public:
         m_client->setGeometry(0, top, width(), std::max(0, height() - top));
     }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
@@ -88,13 +88,14 @@ protected:
         InvokeEvent([this] { m_form->handleCloseRequest(); });
     }
 
-private:
+  private:
     TForm *m_form;
     QWidget *m_client;
     QMenuBar *m_menuBar = nullptr;
 };
 
-TForm::TForm(TComponent *Owner, const QString &layoutResource) : TWinControl(Owner), TLayoutRoot(layoutResource)
+TForm::TForm(TComponent *Owner, const QString &layoutResource)
+    : TWinControl(Owner), TLayoutRoot(layoutResource)
 {
     setWidget(new Window(this));
     setVisibleFlag(false);
@@ -111,13 +112,25 @@ TForm::~TForm()
         w->hide();
 }
 
-TForm::Window *TForm::window() const { return static_cast<Window *>(widget()); }
+TForm::Window *TForm::window() const
+{
+    return static_cast<Window *>(widget());
+}
 
-QWidget *TForm::clientWidget() const { return window()->client(); }
+QWidget *TForm::clientWidget() const
+{
+    return window()->client();
+}
 
-int TForm::menuHeight() const { return m_menuBar ? kMenuBarHeight : 0; }
+int TForm::menuHeight() const
+{
+    return m_menuBar ? kMenuBarHeight : 0;
+}
 
-String TForm::Caption() const { return m_caption; }
+String TForm::Caption() const
+{
+    return m_caption;
+}
 
 void TForm::SetCaption(const String &caption)
 {
@@ -125,8 +138,14 @@ void TForm::SetCaption(const String &caption)
     window()->setWindowTitle(caption);
 }
 
-int TForm::ClientWidth() const { return std::max(0, Width() - kFrameWidth); }
-int TForm::ClientHeight() const { return std::max(0, Height() - kFrameHeight - menuHeight()); }
+int TForm::ClientWidth() const
+{
+    return std::max(0, Width() - kFrameWidth);
+}
+int TForm::ClientHeight() const
+{
+    return std::max(0, Height() - kFrameHeight - menuHeight());
+}
 
 void TForm::SetClientWidth(int value)
 {
@@ -140,7 +159,10 @@ void TForm::SetClientHeight(int value)
     SetHeight(value + kFrameHeight + menuHeight());
 }
 
-QRect TForm::alignRect() const { return QRect(0, 0, ClientWidth(), ClientHeight()); }
+QRect TForm::alignRect() const
+{
+    return QRect(0, 0, ClientWidth(), ClientHeight());
+}
 
 void TForm::boundsChanged()
 {
@@ -375,7 +397,10 @@ void TForm::Close()
     Hide();
 }
 
-void TForm::handleCloseRequest() { Close(); }
+void TForm::handleCloseRequest()
+{
+    Close();
+}
 
 void TForm::Loaded()
 {
@@ -435,8 +460,9 @@ bool TForm::SetStoredProperty(const String &name, const LayoutValue &value, Layo
         context.bindReference(value, [this](TComponent *component) {
             m_activeControl = dynamic_cast<TWinControl *>(component);
         });
-    } else if (name == "Position" || name == "PixelsPerInch" || name == "TextHeight" || name == "OldCreateOrder"
-               || name == "Scaled" || name == "KeyPreview" || name == "FormStyle" || name == "Visible") {
+    } else if (name == "Position" || name == "PixelsPerInch" || name == "TextHeight" ||
+               name == "OldCreateOrder" || name == "Scaled" || name == "KeyPreview" || name == "FormStyle" ||
+               name == "Visible") {
         // Windows open where stored, at the screen's own scale, and hidden until shown.
     } else {
         return TWinControl::SetStoredProperty(name, value, context);

@@ -38,7 +38,7 @@ enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 // What a window needs of a menu to show it as its menu bar; the main menu of the
 // controls layer implements it, so this layer does not depend on that one.
 class TMenuBarSource {
-public:
+  public:
     virtual ~TMenuBarSource() = default;
     virtual void attachTo(QMenuBar *bar) = 0;
     virtual TMainMenu *mainMenu() = 0;
@@ -46,8 +46,9 @@ public:
 
 // Members and handlers a window or data module class registers for its layout.
 class LayoutBindings {
-public:
-    template <class T> void member(const QString &name, T *&slot) {
+  public:
+    template <class T> void member(const QString &name, T *&slot)
+    {
         m_members[name] = [&slot](TComponent *component) {
             slot = dynamic_cast<T *>(component);
             return slot != nullptr;
@@ -59,41 +60,43 @@ public:
     bool hasMember(const QString &name) const { return m_members.count(name) != 0; }
     std::any findHandler(const QString &name) const;
 
-private:
+  private:
     std::map<QString, std::function<bool(TComponent *)>> m_members;
     std::map<QString, std::any> m_handlers;
 };
 
 namespace detail {
 template <class Owner, class... Args>
-std::function<void(Args...)> bindHandler(Owner *self, void (Owner::*method)(Args...)) {
+std::function<void(Args...)> bindHandler(Owner *self, void (Owner::*method)(Args...))
+{
     return [self, method](Args... args) { (self->*method)(std::forward<Args>(args)...); };
 }
-}  // namespace detail
+} // namespace detail
 
 // What TForm and TDataModule share: a stored layout and its bindings.
 class TLayoutRoot {
-public:
+  public:
     virtual ~TLayoutRoot() = default;
     QString layoutResource() const { return m_layoutResource; }
     LayoutBindings &bindings() { return m_bindings; }
     // Reads the stored layout into the window; called by TApplication::CreateForm.
     virtual void createFromStoredLayout() = 0;
 
-protected:
+  protected:
     explicit TLayoutRoot(const QString &layoutResource) : m_layoutResource(layoutResource) {}
     template <class T> void Member(const QString &name, T *&slot) { m_bindings.member(name, slot); }
-    template <class Owner, class... Args> void Handler(const QString &name, void (Owner::*method)(Args...)) {
+    template <class Owner, class... Args> void Handler(const QString &name, void (Owner::*method)(Args...))
+    {
         m_bindings.handler(name, detail::bindHandler(static_cast<Owner *>(this), method));
     }
 
-private:
+  private:
     QString m_layoutResource;
     LayoutBindings m_bindings;
 };
 
 class TForm : public TWinControl, public TLayoutRoot {
-public:
+  public:
     TForm(TComponent *Owner, const QString &layoutResource);
     ~TForm() override;
 
@@ -108,7 +111,7 @@ public:
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
     TMainMenu *Menu() const { return m_menu; }
-    void SetMenu(TMainMenu *menu);  // defined with TMainMenu, in the controls layer
+    void SetMenu(TMainMenu *menu); // defined with TMainMenu, in the controls layer
 
     // Shows the window modally: every other window of the program takes no input
     // until it is closed; returns the modal result (mrCancel when closed).
@@ -145,10 +148,10 @@ public:
     void handleCloseRequest();
     void windowResized(int width, int height);
 
-protected:
+  protected:
     void boundsChanged() override;
 
-private:
+  private:
     class Window;
     Window *window() const;
     int menuHeight() const;
@@ -158,7 +161,7 @@ private:
     TMenuBarSource *m_menuSource = nullptr;
     QMenuBar *m_menuBar = nullptr;
     String m_caption;
-    bool m_keepClientSize = false;  // the layout gave ClientWidth/ClientHeight
+    bool m_keepClientSize = false; // the layout gave ClientWidth/ClientHeight
     TWindowState m_windowState = wsNormal;
     TWinControl *m_activeControl = nullptr;
     TBorderStyle m_borderStyle = bsSizeable;
@@ -169,7 +172,7 @@ private:
 };
 
 class TDataModule : public TComponent, public TLayoutRoot {
-public:
+  public:
     TDataModule(TComponent *Owner, const QString &layoutResource);
     ~TDataModule() override;
     TNotifyEvent OnCreate;
@@ -178,15 +181,16 @@ public:
 };
 
 class TApplication : public TComponent {
-public:
+  public:
     explicit TApplication(TComponent *Owner = nullptr);
-    ~TApplication() override;  // destroys the windows in the reverse of their creation order
+    ~TApplication() override; // destroys the windows in the reverse of their creation order
 
     void Initialize();
     // Creates a window or data module: stores it in `reference` first, then builds it
     // from its stored layout; the first window created becomes the main window.
     // When creation fails the instance is freed and `reference` is reset to nullptr.
-    template <class T> void CreateForm(T *&reference) {
+    template <class T> void CreateForm(T *&reference)
+    {
         T *instance = new T(this);
         reference = instance;
         try {
@@ -219,7 +223,7 @@ public:
     const std::vector<TComponent *> &created() const { return m_created; }
     void forgetCreated(TComponent *component);
 
-private:
+  private:
     void createFromLayout(TComponent *component, TLayoutRoot *root);
     std::vector<TComponent *> m_created;
     TForm *m_mainForm = nullptr;
@@ -239,7 +243,8 @@ void InvokeEvent(const std::function<void()> &handler);
 // `registerClasses` registers the component classes for the layout reader; the
 // short form passes RegisterPlatformClasses, which the final program links in.
 int RunProgram(int argc, char **argv, void (*mainBlock)(), void (*registerClasses)());
-inline int RunProgram(int argc, char **argv, void (*mainBlock)()) {
+inline int RunProgram(int argc, char **argv, void (*mainBlock)())
+{
     return RunProgram(argc, argv, mainBlock, &RegisterPlatformClasses);
 }
 // The start-up error box text: "Exception %s in module %s at %p.\n%s%s".

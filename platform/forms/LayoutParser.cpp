@@ -13,7 +13,7 @@ struct Token {
 };
 
 class Scanner {
-public:
+  public:
     Scanner(const QString &text, const QString &fileName) : m_text(text), m_file(fileName) {}
 
     [[noreturn]] void fail(int line, const QString &message) const
@@ -31,13 +31,14 @@ public:
         const QChar c = m_text.at(m_pos);
         if (c == '"')
             return readString(token);
-        if (c.isDigit() || ((c == '-' || c == '+') && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1).isDigit())
-            || c == '$')
+        if (c.isDigit() ||
+            ((c == '-' || c == '+') && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1).isDigit()) ||
+            c == '$')
             return readNumber(token);
         if (c.isLetter() || c == '_') {
             const int start = m_pos;
-            while (m_pos < m_text.size()
-                   && (m_text.at(m_pos).isLetterOrNumber() || m_text.at(m_pos) == '_' || m_text.at(m_pos) == '.'))
+            while (m_pos < m_text.size() && (m_text.at(m_pos).isLetterOrNumber() || m_text.at(m_pos) == '_' ||
+                                             m_text.at(m_pos) == '.'))
                 ++m_pos;
             token.kind = Token::Name;
             token.text = m_text.mid(start, m_pos - start);
@@ -54,7 +55,7 @@ public:
         fail(m_line, QStringLiteral("unexpected character '%1'").arg(c));
     }
 
-private:
+  private:
     void skipBlanks()
     {
         while (m_pos < m_text.size()) {
@@ -162,7 +163,7 @@ private:
 };
 
 class Parser {
-public:
+  public:
     Parser(const QString &text, const QString &fileName) : m_scanner(text, fileName) { advance(); }
 
     LayoutObject parseDocument()
@@ -173,14 +174,18 @@ public:
         return root;
     }
 
-private:
+  private:
     void advance() { m_token = m_scanner.next(); }
 
     bool isName(const char *word) const
     {
-        return m_token.kind == Token::Name && m_token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return m_token.kind == Token::Name &&
+               m_token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
-    bool isSymbol(const char *symbol) const { return m_token.kind == Token::Symbol && m_token.text == symbol; }
+    bool isSymbol(const char *symbol) const
+    {
+        return m_token.kind == Token::Symbol && m_token.text == symbol;
+    }
 
     QString expectName(const QString &what)
     {
@@ -311,7 +316,7 @@ private:
     Token m_token;
 };
 
-}  // namespace
+} // namespace
 
 LayoutObject ParseLayout(const QString &text, const QString &fileName)
 {

@@ -55,7 +55,7 @@ TComponent *findInRoot(TComponent *root, const QString &name)
 }
 
 class Builder : public LayoutContext {
-public:
+  public:
     Builder(TComponent *root, TLayoutRoot &layoutRoot)
         : m_root(root), m_layoutRoot(layoutRoot), m_file(layoutRoot.layoutResource())
     {
@@ -105,7 +105,7 @@ public:
 
     QString fileName() const override { return m_file; }
 
-protected:
+  protected:
     std::any findHandler(const LayoutValue &value) override
     {
         if (value.kind != LayoutValue::Identifier)
@@ -116,7 +116,7 @@ protected:
         return handler;
     }
 
-private:
+  private:
     struct LocalReference {
         QString name;
         int line;
@@ -172,7 +172,8 @@ private:
                         "property '" + property.name + "' of " + object.className + ": " + error.Message());
             }
             if (!known)
-                raiseAt(m_file, property.line, "unknown property '" + property.name + "' of " + object.className);
+                raiseAt(m_file, property.line,
+                        "unknown property '" + property.name + "' of " + object.className);
         }
     }
 
@@ -190,9 +191,10 @@ private:
     {
         std::vector<PendingReference> ready;
         auto &list = pending();
-        auto split = std::stable_partition(list.begin(), list.end(), [root](const PendingReference &reference) {
-            return reference.targetRoot.compare(root->Name(), Qt::CaseInsensitive) != 0;
-        });
+        auto split =
+            std::stable_partition(list.begin(), list.end(), [root](const PendingReference &reference) {
+                return reference.targetRoot.compare(root->Name(), Qt::CaseInsensitive) != 0;
+            });
         std::move(split, list.end(), std::back_inserter(ready));
         list.erase(split, list.end());
         for (PendingReference &reference : ready) {
@@ -211,7 +213,7 @@ private:
     std::vector<LocalReference> m_local;
 };
 
-}  // namespace
+} // namespace
 
 void ReadStoredLayout(TComponent *root, TLayoutRoot &layoutRoot)
 {
@@ -225,9 +227,10 @@ void rootDestroyed(TComponent *root)
     auto &roots = loadedRoots();
     roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
     auto &list = pending();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [root](const PendingReference &reference) { return reference.sourceRoot == root; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [root](const PendingReference &reference) { return reference.sourceRoot == root; }),
+        list.end());
 }
 
 QStringList pendingReferences()
@@ -241,4 +244,4 @@ QStringList pendingReferences()
     return result;
 }
 
-}  // namespace layout_registry
+} // namespace layout_registry

@@ -33,4 +33,4 @@ namespace layout_registry {
 void rootDestroyed(TComponent *root);
 // The references still waiting, one "file:line: Form1.DataSource1" a line.
 QStringList pendingReferences();
-}  // namespace layout_registry
+} // namespace layout_registry

@@ -27,7 +27,7 @@ void SetTransientOwner(QWidget *window, QWidget *owner)
         return;
     QWindow *ownerHandle = nullptr;
     if (owner) {
-        owner->winId();  // the owner's native window must exist to be named
+        owner->winId(); // the owner's native window must exist to be named
         ownerHandle = owner->window()->windowHandle();
     }
     if (!ownerHandle && !window->windowHandle())
@@ -60,7 +60,7 @@ void focusWindowChanged(QWindow *now)
     modal->requestActivate();
 }
 
-}  // namespace
+} // namespace
 
 namespace ModalActivation {
 
@@ -73,4 +73,4 @@ void ensureInstalled()
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, &focusWindowChanged);
 }
 
-}  // namespace ModalActivation
+} // namespace ModalActivation

@@ -20,4 +20,4 @@ namespace ModalActivation {
 // the activation on to the modal window, which comes to the front: keys such as
 // Alt+F4 then reach the modal window, never the blocked one.
 void ensureInstalled();
-}  // namespace ModalActivation
+} // namespace ModalActivation

@@ -15,7 +15,7 @@ TAlignment alignmentFrom(const LayoutValue &value, LayoutContext &context)
     return taLeftJustify;
 }
 
-}  // namespace
+} // namespace
 
 String QRDateText(const QDate &date)
 {
@@ -98,7 +98,8 @@ String TQRDBText::printText(const QRPrintContext &context) const
 bool TQRDBText::SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context)
 {
     if (name == "DataSet") {
-        context.bindReference(value, [this](TComponent *component) { m_dataSet = dynamic_cast<TDataSet *>(component); });
+        context.bindReference(
+            value, [this](TComponent *component) { m_dataSet = dynamic_cast<TDataSet *>(component); });
         return true;
     }
     if (name == "DataField") {
@@ -130,9 +131,11 @@ String TQRSysData::printText(const QRPrintContext &context) const
 bool TQRSysData::SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context)
 {
     if (name == "Data") {
-        static const std::pair<const char *, TQRSysDataType> kinds[] = {
-            {"qrsTime", qrsTime}, {"qrsDate", qrsDate}, {"qrsDateTime", qrsDateTime},
-            {"qrsPageNumber", qrsPageNumber}, {"qrsReportTitle", qrsReportTitle}};
+        static const std::pair<const char *, TQRSysDataType> kinds[] = {{"qrsTime", qrsTime},
+                                                                        {"qrsDate", qrsDate},
+                                                                        {"qrsDateTime", qrsDateTime},
+                                                                        {"qrsPageNumber", qrsPageNumber},
+                                                                        {"qrsReportTitle", qrsReportTitle}};
         for (const auto &[text, kind] : kinds)
             if (value.text == text) {
                 m_data = kind;

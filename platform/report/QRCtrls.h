@@ -9,13 +9,13 @@
 
 // What a text may need while it prints.
 struct QRPrintContext {
-    QDateTime now;      // the moment the band prints
+    QDateTime now; // the moment the band prints
     int pageNumber = 0;
-    bool emptyRow = false;  // the detail band of an empty dataset
+    bool emptyRow = false; // the detail band of an empty dataset
 };
 
 class TQRCustomLabel : public TQRPrintable {
-public:
+  public:
     explicit TQRCustomLabel(TComponent *Owner);
     TAlignment Alignment() const { return m_alignment; }
     bool AutoSize() const { return m_autoSize; }
@@ -26,10 +26,10 @@ public:
 
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
-protected:
+  protected:
     void setSizeValues(const std::vector<double> &values) override;
 
-private:
+  private:
     TAlignment m_alignment = taLeftJustify;
     bool m_autoSize = true;
     bool m_autoStretch = false;
@@ -39,19 +39,19 @@ private:
 };
 
 class TQRLabel : public TQRCustomLabel {
-public:
+  public:
     explicit TQRLabel(TComponent *Owner);
     String Caption() const { return m_caption; }
     void SetCaption(const String &caption) { m_caption = caption; }
     String printText(const QRPrintContext &context) const override;
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
-private:
+  private:
     String m_caption;
 };
 
 class TQRDBText : public TQRCustomLabel {
-public:
+  public:
     explicit TQRDBText(TComponent *Owner);
     TDataSet *DataSet() const { return m_dataSet; }
     void SetDataSet(TDataSet *dataSet) { m_dataSet = dataSet; }
@@ -62,7 +62,7 @@ public:
     String printText(const QRPrintContext &context) const override;
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
-private:
+  private:
     TDataSet *m_dataSet = nullptr;
     String m_dataField;
 };
@@ -70,16 +70,16 @@ private:
 enum TQRSysDataType { qrsTime, qrsDate, qrsDateTime, qrsPageNumber, qrsReportTitle };
 
 class TQRSysData : public TQRCustomLabel {
-public:
+  public:
     explicit TQRSysData(TComponent *Owner);
     TQRSysDataType Data() const { return m_data; }
     void SetData(TQRSysDataType data) { m_data = data; }
-    String Text() const { return m_text; }  // printed in front of the value
+    String Text() const { return m_text; } // printed in front of the value
     void SetText(const String &text) { m_text = text; }
     String printText(const QRPrintContext &context) const override;
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
-private:
+  private:
     TQRSysDataType m_data = qrsTime;
     String m_text;
 };

@@ -13,7 +13,7 @@ namespace {
 // Notices the dataset being closed or reopened while rows are being read (a
 // command run from the messages let through between rows may do it).
 class DataSetWatch : public TDataLink {
-public:
+  public:
     bool changed = false;
     void ActiveChanged() override { changed = true; }
 };
@@ -36,7 +36,7 @@ QRgb rgbOf(TColor color)
     return ColorToQColor(color).rgb();
 }
 
-}  // namespace
+} // namespace
 
 QDateTime QRNow()
 {
@@ -108,7 +108,8 @@ QRGenerator::Result QRGenerator::run(QRPageSink &sink, const std::function<bool(
     TQRBand *title = m_report.bandOfType(rbTitle);
     TQRBand *detail = m_report.bandOfType(rbDetail);
     TQRBand *footer = m_report.bandOfType(rbPageFooter);
-    m_footerTop = m_report.sheetLength() - m_report.Page().BottomMargin - (footer ? footer->Size().Height : 0);
+    m_footerTop =
+        m_report.sheetLength() - m_report.Page().BottomMargin - (footer ? footer->Size().Height : 0);
 
     for (;;) {
         m_pageNumber = 0;
@@ -139,7 +140,7 @@ QRGenerator::Result QRGenerator::run(QRPageSink &sink, const std::function<bool(
                     break;
                 }
                 if (!dataSet->Active())
-                    break;  // closed under us: the rows read so far are the report
+                    break; // closed under us: the rows read so far are the report
                 return Cancelled;
             }
             if (dataSet->Eof())

@@ -25,7 +25,7 @@ struct QRPrintContext;
 class QRPageStore;
 
 class QRPageSink {
-public:
+  public:
     virtual ~QRPageSink() = default;
     // Takes a finished page; false stops the generation.
     virtual bool pageDone(QRPageRecord &page) = 0;
@@ -35,7 +35,7 @@ public:
 };
 
 class QRGenerator {
-public:
+  public:
     enum Result { Finished, Cancelled };
 
     explicit QRGenerator(TQuickRep &report);
@@ -45,11 +45,11 @@ public:
     // propagates before any page is made.
     Result run(QRPageSink &sink, const std::function<bool()> &cancelled, bool letMessagesThrough);
 
-private:
+  private:
     void startPage();
     bool endPage(bool last);
     void printBand(TQRBand *band, double top, bool emptyRow);
-    void placeBand(TQRBand *band, bool emptyRow);  // applies the fit rule first
+    void placeBand(TQRBand *band, bool emptyRow); // applies the fit rule first
     void printText(TQRCustomLabel *text, double x0, double y0, const QRPrintContext &context);
     QDateTime readClock();
 
@@ -58,8 +58,8 @@ private:
     // texts of the same font, since numbers and prices repeat from row to row.
     struct TextLook {
         QRFontSpec font;
-        int measures = 0;          // index into m_measures
-        double fixedWidth = -1;    // labels: measured once
+        int measures = 0;       // index into m_measures
+        double fixedWidth = -1; // labels: measured once
     };
     const TextLook &lookOf(TQRCustomLabel *text);
     double widthOf(const TextLook &look, const QString &value);
@@ -67,7 +67,7 @@ private:
     TQuickRep &m_report;
     std::unordered_map<const TQRCustomLabel *, TextLook> m_looks;
     std::vector<std::pair<QRFontSpec, QHash<QString, double>>> m_measures;
-    QDateTime m_pageMoment;   // read as the page header prints
+    QDateTime m_pageMoment;    // read as the page header prints
     QRLocalClock m_localClock; // the time zone, read again only at its next change
     QRPageRecord m_page;
     double m_y = 0;
@@ -79,12 +79,12 @@ private:
 
 // Pages into a page store, with a call after each page (0 pages: started over).
 class QRStoreSink : public QRPageSink {
-public:
+  public:
     explicit QRStoreSink(QRPageStore &store, std::function<void(int pages)> pageAdded = {});
     bool pageDone(QRPageRecord &page) override;
     bool restart() override;
 
-private:
+  private:
     QRPageStore &m_store;
     std::function<void(int)> m_pageAdded;
 };

@@ -8,13 +8,13 @@
 #include <QTimeZone>
 
 class QRLocalClock {
-public:
+  public:
     explicit QRLocalClock(QTimeZone zone = QTimeZone::systemTimeZone()) : m_zone(std::move(zone)) {}
 
     // The local time at the UTC moment `utc`; moments come in order.
     QDateTime localAt(const QDateTime &utc);
 
-private:
+  private:
     QTimeZone m_zone;
     bool m_read = false;
     int m_offset = 0;       // seconds east of UTC

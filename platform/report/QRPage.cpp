@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr quint8 RecordTag = 0x51;  // first byte of every serialised record
+constexpr quint8 RecordTag = 0x51; // first byte of every serialised record
 // The largest sheet side a record may name, in tenths of a millimetre (ten
 // metres, past any roll): the preview sizes its view in pixels from it.
 constexpr float MaxPaperSide = 100000;
@@ -48,7 +48,7 @@ bool readText(QDataStream &in, QString &text)
     return in.status() == QDataStream::Ok;
 }
 
-}  // namespace
+} // namespace
 
 QString QRFontFamily(const QString &name)
 {
@@ -162,8 +162,8 @@ bool QRPageRecord::deserialize(const QByteArray &bytes, QRPageRecord &record)
     quint8 tag = 0;
     float width = 0, length = 0;
     in >> tag >> width >> length;
-    if (in.status() != QDataStream::Ok || tag != RecordTag || !(width > 0) || !(length > 0) || !std::isfinite(width) ||
-        !std::isfinite(length) || width > MaxPaperSide || length > MaxPaperSide)
+    if (in.status() != QDataStream::Ok || tag != RecordTag || !(width > 0) || !(length > 0) ||
+        !std::isfinite(width) || !std::isfinite(length) || width > MaxPaperSide || length > MaxPaperSide)
         return false;
     record = QRPageRecord();
     record.paperWidth = width;

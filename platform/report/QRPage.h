@@ -17,31 +17,31 @@ class QPainter;
 struct QRFontSpec {
     QString family;
     double pointSize = 10;
-    int style = 0;  // TFontStyle bits
+    int style = 0; // TFontStyle bits
     bool operator==(const QRFontSpec &other) const = default;
 };
 
 struct QRPageOp {
     enum Kind : quint8 { Fill = 1, Frame = 2, Text = 3 };
     Kind kind = Fill;
-    QRectF rect;         // tenths of a millimetre on the sheet
-    QRgb color = 0;      // fill, frame or text colour
-    quint8 sides = 0;    // Frame: 1 top, 2 bottom, 4 left, 8 right
-    float penWidth = 0;  // Frame: line thickness, drawn inside the rectangle
-    quint16 font = 0;    // Text: index into the page's fonts
-    QString text;        // Text: one line, drawn from the rectangle's top-left
+    QRectF rect;        // tenths of a millimetre on the sheet
+    QRgb color = 0;     // fill, frame or text colour
+    quint8 sides = 0;   // Frame: 1 top, 2 bottom, 4 left, 8 right
+    float penWidth = 0; // Frame: line thickness, drawn inside the rectangle
+    quint16 font = 0;   // Text: index into the page's fonts
+    QString text;       // Text: one line, drawn from the rectangle's top-left
 };
 
 class QRPageRecord {
-public:
+  public:
     enum Side : quint8 { Top = 1, Bottom = 2, Left = 4, Right = 8 };
 
-    double paperWidth = 2100;   // tenths of a millimetre
+    double paperWidth = 2100; // tenths of a millimetre
     double paperLength = 2970;
     std::vector<QRFontSpec> fonts;
     std::vector<QRPageOp> ops;
 
-    int fontIndex(const QRFontSpec &font);  // adds the font when it is new
+    int fontIndex(const QRFontSpec &font); // adds the font when it is new
     void addFill(const QRectF &rect, QRgb color);
     void addFrame(const QRectF &rect, quint8 sides, float penWidth, QRgb color);
     void addText(const QRectF &rect, quint16 font, QRgb color, const QString &text);

@@ -47,7 +47,7 @@ bool readNumber(QFile &file, quint32 &value, quint32 &crc)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 quint32 QRCrc32(quint32 crc, const char *data, qint64 length)
 {

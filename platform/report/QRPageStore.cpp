@@ -7,7 +7,7 @@
 #include <QTemporaryFile>
 
 QRPageStore::QRPageStore() = default;
-QRPageStore::~QRPageStore() = default;  // the temporary file goes with it
+QRPageStore::~QRPageStore() = default; // the temporary file goes with it
 
 void QRPageStore::append(const QByteArray &page)
 {
@@ -22,17 +22,20 @@ void QRPageStore::append(const QByteArray &page)
     if (!m_file) {
         auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/QRPXXXXXX.tmp");
         if (!file->open())
-            throw Exception("Cannot create the temporary page file in " + QDir::toNativeSeparators(QDir::tempPath()));
+            throw Exception("Cannot create the temporary page file in " +
+                            QDir::toNativeSeparators(QDir::tempPath()));
         // Where the system allows it Qt opens the file without a name, which no
         // one could find in the temporary folder; asking for the name gives it its
         // "QRP" name there at once.
         if (file->fileName().isEmpty())
-            throw Exception("Cannot create the temporary page file in " + QDir::toNativeSeparators(QDir::tempPath()));
+            throw Exception("Cannot create the temporary page file in " +
+                            QDir::toNativeSeparators(QDir::tempPath()));
         m_file = std::move(file);
         m_fileEnd = 0;
     }
     if (!m_file->seek(m_fileEnd) || m_file->write(page) != page.size())
-        throw Exception("Cannot write the temporary page file " + QDir::toNativeSeparators(m_file->fileName()));
+        throw Exception("Cannot write the temporary page file " +
+                        QDir::toNativeSeparators(m_file->fileName()));
     m_offsets.push_back(m_fileEnd);
     m_fileEnd += page.size();
 }

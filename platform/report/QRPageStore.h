@@ -13,7 +13,7 @@
 class QTemporaryFile;
 
 class QRPageStore {
-public:
+  public:
     static constexpr qint64 MemoryLimit = 100000;
 
     QRPageStore();
@@ -30,13 +30,13 @@ public:
 
     qint64 memoryBytes() const { return m_memoryBytes; }
     qint64 tempFileBytes() const;
-    QString tempFileName() const;  // empty while nothing has spilled
+    QString tempFileName() const; // empty while nothing has spilled
 
-private:
+  private:
     std::vector<QByteArray> m_memoryPages;
     qint64 m_memoryBytes = 0;
     bool m_spilling = false;
     std::unique_ptr<QTemporaryFile> m_file;
-    std::vector<qint64> m_offsets;  // start of each spilled page; the next start ends it
+    std::vector<qint64> m_offsets; // start of each spilled page; the next start ends it
     qint64 m_fileEnd = 0;
 };

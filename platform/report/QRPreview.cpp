@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr int SheetMargin = 12;  // grey border around the sheet, in screen pixels
+constexpr int SheetMargin = 12; // grey border around the sheet, in screen pixels
 // While pages are being made the count and the paging buttons follow them at
 // most this often: repainting the toolbar for every page costs more than making it.
-constexpr qint64 RefreshInterval = 100;  // ms
+constexpr qint64 RefreshInterval = 100; // ms
 
 // Milliseconds on a steady clock; a test's report clock stands in for it.
 qint64 refreshClock()
@@ -50,12 +50,12 @@ void showError(const QString &message)
     ShowMessageBox(request);
 }
 
-}  // namespace
+} // namespace
 
 // Draws one page record on a white sheet at the window's zoom; only the page on
 // screen is decoded.
 class QRPageView : public QWidget {
-public:
+  public:
     explicit QRPageView(QRPreviewWindow &window) : m_window(window) { setAttribute(Qt::WA_OpaquePaintEvent); }
     void setPage(int page)
     {
@@ -64,7 +64,7 @@ public:
     }
     const QRPageRecord *record() const { return m_valid ? &m_record : nullptr; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -81,7 +81,7 @@ protected:
         m_record.replay(painter, dotsPerTenth);
     }
 
-private:
+  private:
     QRPreviewWindow &m_window;
     QRPageRecord m_record;
     bool m_valid = false;
@@ -194,7 +194,8 @@ double QRPreviewWindow::zoom() const
     case Actual:
         return 1.0;
     case PageWidth:
-        return qMax(0.05, (room.width() - m_scroll->verticalScrollBar()->sizeHint().width()) / (width * perTenth));
+        return qMax(0.05,
+                    (room.width() - m_scroll->verticalScrollBar()->sizeHint().width()) / (width * perTenth));
     case WholePage:
         return qMax(0.05, qMin(room.width() / (width * perTenth), room.height() / (length * perTenth)));
     }

@@ -20,7 +20,7 @@ class QRPageView;
 class TQuickRep;
 
 class QRPreviewWindow : public QWidget {
-public:
+  public:
     enum ZoomMode { WholePage, PageWidth, Actual };
 
     explicit QRPreviewWindow(TQuickRep &report);
@@ -28,18 +28,18 @@ public:
 
     QRPageStore &pageStore() { return *m_store; }
     int pageCount() const;
-    int currentPage() const { return m_current; }  // 1-based; 0 while there is none
+    int currentPage() const { return m_current; } // 1-based; 0 while there is none
     void showPage(int page);
     void firstPage() { showPage(1); }
     void priorPage() { showPage(m_current - 1); }
     void nextPage() { showPage(m_current + 1); }
     void lastPage() { showPage(pageCount()); }
     QString pageLabelText() const;
-    QString shownPageLabel() const;  // the page label as painted now
+    QString shownPageLabel() const; // the page label as painted now
 
     ZoomMode zoomMode() const { return m_zoomMode; }
     void setZoomMode(ZoomMode mode);
-    double zoom() const;  // screen size factor of the page shown
+    double zoom() const; // screen size factor of the page shown
 
     // The record of page `page` (1-based); false when it cannot be read.
     bool pageRecord(int page, QRPageRecord &record) const;
@@ -53,23 +53,23 @@ public:
     // Toolbar commands; errors are shown in a message box.
     void printerSetup();
     void print();
-    void saveReport();  // asks for a file name through a file dialog
+    void saveReport(); // asks for a file name through a file dialog
     void loadReport();
     // Without dialogs; raise with the message the user would read.
     void saveToFile(const QString &fileName);
     void loadFromFile(const QString &fileName);
 
     bool closed() const { return m_closed; }
-    std::function<void()> onClosed;  // after the window has been closed
+    std::function<void()> onClosed; // after the window has been closed
 
-    QPushButton *button(const QString &text) const;  // a toolbar button by its text
+    QPushButton *button(const QString &text) const; // a toolbar button by its text
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
-private:
+  private:
     void updateControls();
     void updateView();
     bool refreshDue();
@@ -83,7 +83,7 @@ private:
     std::vector<QPushButton *> m_buttons;
     ZoomMode m_zoomMode = WholePage;
     int m_current = 0;
-    qint64 m_refreshedAt = 0;  // when the controls last followed the page count, ms
+    qint64 m_refreshedAt = 0; // when the controls last followed the page count, ms
     bool m_generating = false;
     bool m_printing = false;
     bool m_closed = false;

@@ -27,7 +27,7 @@ namespace {
 
 // Shows which page is being printed; Cancel (or closing it) stops the printing.
 class PrintProgressWindow : public QDialog {
-public:
+  public:
     explicit PrintProgressWindow(QWidget *parent) : QDialog(parent)
     {
         setWindowTitle("Printing progress");
@@ -47,17 +47,17 @@ public:
         const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle());
         setMinimumWidth(qMax(sizeHint().width(), captionWidth + TitleBarRoom));
     }
-    static constexpr int TitleBarRoom = 112;  // icon, minimise, maximise and close boxes, margins
+    static constexpr int TitleBarRoom = 112; // icon, minimise, maximise and close boxes, margins
     void setPage(int page) { m_label->setText(QString("Printing page %1").arg(page)); }
     bool cancelled() const { return m_cancelled; }
 
-private:
+  private:
     QLabel *m_label;
     bool m_cancelled = false;
 };
 
 class PrinterSink : public QRPageSink {
-public:
+  public:
     PrinterSink(QPrinter &printer, QPainter &painter, PrintProgressWindow &progress)
         : m_printer(printer), m_painter(painter), m_progress(progress)
     {
@@ -83,7 +83,7 @@ public:
     void nextCopy() { m_page = 0; }
     bool pastRange() const { return m_to != 0 && m_page >= m_to; }
 
-private:
+  private:
     QPrinter &m_printer;
     QPainter &m_painter;
     PrintProgressWindow &m_progress;
@@ -108,7 +108,7 @@ bool usable(const QPrinter &printer)
     return printer.isValid() && !printer.printerName().isEmpty();
 }
 
-}  // namespace
+} // namespace
 
 QPrinter &TQuickRep::printer()
 {
@@ -120,7 +120,7 @@ QPrinter &TQuickRep::printer()
             m_printer->setOutputFormat(QPrinter::PdfFormat);
         m_printer->setPageSize(QPageSize(m_page.PaperSize == Letter ? QPageSize::Letter : QPageSize::A4));
         m_printer->setPageOrientation(m_page.Orientation == poLandscape ? QPageLayout::Landscape
-                                                                          : QPageLayout::Portrait);
+                                                                        : QPageLayout::Portrait);
         m_printer->setCopyCount(qMax(1, m_printerSettings.Copies));
         if (m_printerSettings.FirstPage > 0 || m_printerSettings.LastPage > 0) {
             m_printer->setPrintRange(QPrinter::PageRange);
@@ -132,7 +132,8 @@ QPrinter &TQuickRep::printer()
 
 void TQuickRep::keepPrinterChoice(const QPrinter &chosen)
 {
-    m_page.Orientation = chosen.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+    m_page.Orientation =
+        chosen.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
     m_printerSettings.Copies = chosen.copyCount();
     if (chosen.printRange() == QPrinter::PageRange) {
         m_printerSettings.FirstPage = chosen.fromPage();
@@ -148,7 +149,8 @@ bool TQuickRep::PrinterSetup()
     // Printing to a file with no name yet: the dialog would offer the home folder
     // itself, which cannot be written; offer a file in it instead. Cancelling
     // leaves the printer without a file, so Print asks again.
-    const bool suggestFile = printer().outputFormat() == QPrinter::PdfFormat && printer().outputFileName().isEmpty();
+    const bool suggestFile =
+        printer().outputFormat() == QPrinter::PdfFormat && printer().outputFileName().isEmpty();
     if (suggestFile)
         printer().setOutputFileName(defaultPdfFileName(m_reportTitle));
     QPrintDialog dialog(&printer(), m_preview);
@@ -160,7 +162,7 @@ bool TQuickRep::PrinterSetup()
     if (ExecDialog(dialog) != QDialog::Accepted) {
         if (suggestFile) {
             printer().setOutputFileName(QString());
-            printer().setOutputFormat(QPrinter::PdfFormat);  // clearing the name turned it off
+            printer().setOutputFormat(QPrinter::PdfFormat); // clearing the name turned it off
         }
         return false;
     }
@@ -171,7 +173,7 @@ bool TQuickRep::PrinterSetup()
 void TQuickRep::Print()
 {
     if (m_busy && !m_preview)
-        return;  // being generated
+        return; // being generated
     if (!usable(printer()) && !PrinterSetup())
         return;
     struct Reset {
@@ -190,12 +192,14 @@ bool TQuickRep::printTo(QPrinter &target, QWidget *parent)
     PrintProgressWindow progress(parent ? parent : ModalOwnerWindow());
     progress.show();
     target.setFullPage(true);
-    target.setPageOrientation(m_page.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    target.setPageOrientation(m_page.Orientation == poLandscape ? QPageLayout::Landscape
+                                                                : QPageLayout::Portrait);
     target.setDocName(m_reportTitle);
     QPainter painter;
     if (!painter.begin(&target)) {
         if (target.outputFormat() == QPrinter::PdfFormat)
-            throw Exception("Cannot create file \"" + QDir::toNativeSeparators(target.outputFileName()) + "\"");
+            throw Exception("Cannot create file \"" + QDir::toNativeSeparators(target.outputFileName()) +
+                            "\"");
         throw Exception("The printer could not be started");
     }
     PrinterSink sink(target, painter, progress);
@@ -205,7 +209,8 @@ bool TQuickRep::printTo(QPrinter &target, QWidget *parent)
     for (int copy = 0; copy < copies; ++copy) {
         sink.nextCopy();
         const QRGenerator::Result result = generator.run(
-            sink, [&progress] { return progress.cancelled() || (Application && Application->Terminated()); }, true);
+            sink, [&progress] { return progress.cancelled() || (Application && Application->Terminated()); },
+            true);
         if (result == QRGenerator::Cancelled && !sink.pastRange()) {
             painter.end();
             target.abort();

@@ -18,11 +18,11 @@ void SetReportPageHandler(std::function<void(QWidget *window, int pages)> handle
 // When set, called once the preview's pages are generated, before its wait; the
 // preview waits only if the window is still open when the handler returns.
 void SetPreviewHandler(std::function<void(QRPreviewWindow &preview)> handler);
-}  // namespace testing_hooks
+} // namespace testing_hooks
 
 // ---- platform internals ----
 namespace qr_hooks {
 const std::function<QDateTime()> &clock();
 const std::function<void(QWidget *, int)> &pageHandler();
 const std::function<void(QRPreviewWindow &)> &previewHandler();
-}  // namespace qr_hooks
+} // namespace qr_hooks

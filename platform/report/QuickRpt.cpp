@@ -38,7 +38,7 @@ TColor colorFrom(const LayoutValue &value, LayoutContext &context)
     return color;
 }
 
-}  // namespace
+} // namespace
 
 bool TQRFrame::setStoredProperty(const QString &subName, const LayoutValue &value, LayoutContext &context)
 {
@@ -55,7 +55,7 @@ bool TQRFrame::setStoredProperty(const QString &subName, const LayoutValue &valu
     else if (subName == "Color")
         Color = colorFrom(value, context);
     else
-        return subName == "Style";  // solid lines only
+        return subName == "Style"; // solid lines only
     return true;
 }
 
@@ -70,7 +70,7 @@ bool TQRPrintable::SetStoredProperty(const String &name, const LayoutValue &valu
         return true;
     }
     if (name == "Left" || name == "Top" || name == "Width" || name == "Height")
-        return true;  // the designer's pixels; the report uses Size.Values
+        return true; // the designer's pixels; the report uses Size.Values
     if (name.startsWith("Frame."))
         return m_frame.setStoredProperty(name.mid(6), value, context);
     if (name == "Color") {
@@ -114,8 +114,9 @@ bool TQRBand::SetStoredProperty(const String &name, const LayoutValue &value, La
 {
     if (name == "BandType") {
         static const std::pair<const char *, TQRBandType> kinds[] = {
-            {"rbTitle", rbTitle}, {"rbPageHeader", rbPageHeader}, {"rbDetail", rbDetail},
-            {"rbPageFooter", rbPageFooter}, {"rbSummary", rbSummary}, {"rbColumnHeader", rbColumnHeader}};
+            {"rbTitle", rbTitle},     {"rbPageHeader", rbPageHeader},
+            {"rbDetail", rbDetail},   {"rbPageFooter", rbPageFooter},
+            {"rbSummary", rbSummary}, {"rbColumnHeader", rbColumnHeader}};
         for (const auto &[text, kind] : kinds)
             if (value.text == text) {
                 m_bandType = kind;
@@ -189,7 +190,8 @@ void TQuickRep::InsertStoredChild(TComponent *child)
 bool TQuickRep::SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context)
 {
     if (name == "DataSet") {
-        context.bindReference(value, [this](TComponent *component) { m_dataSet = dynamic_cast<TDataSet *>(component); });
+        context.bindReference(
+            value, [this](TComponent *component) { m_dataSet = dynamic_cast<TDataSet *>(component); });
         return true;
     }
     if (name == "Page.Values") {
@@ -256,7 +258,7 @@ bool TQuickRep::SetStoredProperty(const String &name, const LayoutValue &value, 
         return m_font.setStoredProperty(name.mid(5), value, context);
     else if (name == "Left" || name == "Top" || name == "Width" || name == "Height" || name == "SnapToGrid" ||
              name == "Units" || name == "Zoom")
-        ;  // the designer's view of the report; no effect on the pages
+        ; // the designer's view of the report; no effect on the pages
     else
         return TComponent::SetStoredProperty(name, value, context);
     return true;
@@ -292,8 +294,8 @@ void TQuickRep::Preview()
             hook(shown, pages);
     });
     QRGenerator generator(*this);
-    const QRGenerator::Result result =
-        generator.run(sink, [shown] { return shown->closed() || applicationEnding(); }, true);
+    const QRGenerator::Result result = generator.run(
+        sink, [shown] { return shown->closed() || applicationEnding(); }, true);
     window->setGenerating(false);
     if (result == QRGenerator::Cancelled || window->closed() || applicationEnding())
         return;

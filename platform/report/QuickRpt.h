@@ -41,7 +41,7 @@ struct TQRSize {
 struct TQRFrame {
     bool DrawTop = false, DrawBottom = false, DrawLeft = false, DrawRight = false;
     TColor Color = clBlack;
-    int Width = 1;  // points
+    int Width = 1; // points
     bool Drawn() const { return DrawTop || DrawBottom || DrawLeft || DrawRight; }
     bool setStoredProperty(const QString &subName, const LayoutValue &value, LayoutContext &context);
 };
@@ -57,13 +57,13 @@ struct TQRPage {
 struct TQRPrinterSettings {
     int Copies = 1;
     bool Duplex = false;
-    int FirstPage = 0, LastPage = 0;  // 0 and 0: all pages
+    int FirstPage = 0, LastPage = 0; // 0 and 0: all pages
     String OutputBin = "Auto";
 };
 
 // What bands and texts share: a place, a frame, a colour and a font.
 class TQRPrintable : public TComponent {
-public:
+  public:
     explicit TQRPrintable(TComponent *Owner);
     TQRSize &Size() { return m_size; }
     const TQRSize &Size() const { return m_size; }
@@ -79,12 +79,12 @@ public:
 
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
 
-protected:
+  protected:
     // Size.Values as the layout stores them; bands give (height width), texts
     // (height left top width).
     virtual void setSizeValues(const std::vector<double> &values) = 0;
 
-private:
+  private:
     TQRSize m_size;
     TQRFrame m_frame;
     TFont m_font;
@@ -94,7 +94,7 @@ private:
 };
 
 class TQRBand : public TQRPrintable {
-public:
+  public:
     explicit TQRBand(TComponent *Owner);
     TQRBandType BandType() const { return m_bandType; }
     void SetBandType(TQRBandType type) { m_bandType = type; }
@@ -106,10 +106,10 @@ public:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     void InsertStoredChild(TComponent *child) override;
 
-protected:
+  protected:
     void setSizeValues(const std::vector<double> &values) override;
 
-private:
+  private:
     TQRBandType m_bandType = rbTitle;
     bool m_forceNewPage = false;
     bool m_forceNewColumn = false;
@@ -118,7 +118,7 @@ private:
 };
 
 class TQuickRep : public TComponent {
-public:
+  public:
     explicit TQuickRep(TComponent *Owner);
     ~TQuickRep() override;
 
@@ -169,7 +169,7 @@ public:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     void InsertStoredChild(TComponent *child) override;
 
-private:
+  private:
     void waitForPreview();
     void keepPrinterChoice(const QPrinter &printer);
 

@@ -12,7 +12,7 @@ using TKeyPressEvent = std::function<void(TObject *Sender, Char &Key)>;
 // An ordered list of text lines. Any change fires OnChange, which a query uses
 // to close itself and drop its prepared statement.
 class TStrings : public TObject {
-public:
+  public:
     void Clear();
     void Add(const String &line);
     void Assign(const QStringList &lines);
@@ -25,7 +25,7 @@ public:
 
     std::function<void()> OnChange;
 
-private:
+  private:
     void changed();
     QStringList m_lines;
 };

@@ -69,7 +69,7 @@ bool parseDecimal(const String &text, qsizetype pos, int &value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool TryStrToInt(const String &text, int &value)
 {

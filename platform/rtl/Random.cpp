@@ -17,7 +17,7 @@ std::uint32_t nextBits()
     return std::uint32_t((g_state * 0x2545F4914F6CDD1DULL) >> 32);
 }
 
-}  // namespace
+} // namespace
 
 int Random(int range)
 {

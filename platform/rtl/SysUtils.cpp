@@ -32,7 +32,7 @@ ModuleInfo moduleOf(const void *address)
     return info;
 }
 
-}  // namespace
+} // namespace
 
 Exception::Exception(const String &message) : Exception(message, __builtin_return_address(0)) {}
 
@@ -62,8 +62,8 @@ String Exception::ModuleName() const
     return moduleOf(m_address).fileName;
 }
 
-#define ZORVEL_ERROR_CLASS(Class, Base)                                                            \
-    Class::Class(const String &message) : Base(message, __builtin_return_address(0)) {}           \
+#define ZORVEL_ERROR_CLASS(Class, Base)                                                                      \
+    Class::Class(const String &message) : Base(message, __builtin_return_address(0)) {}                      \
     Class::Class(const String &message, const void *raiseAddress) : Base(message, raiseAddress) {}
 
 ZORVEL_ERROR_CLASS(EConvertError, Exception)

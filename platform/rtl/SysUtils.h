@@ -7,13 +7,13 @@
 
 #include "System.h"
 
-#include <exception>
 #include <QByteArray>
 #include <QDate>
 #include <QTime>
+#include <exception>
 
 class Exception : public std::exception, public TObject {
-public:
+  public:
     explicit Exception(const String &message);
     Exception(const Exception &) = default;
     ~Exception() override;
@@ -29,50 +29,55 @@ public:
 
     const char *what() const noexcept override { return m_utf8.constData(); }
 
-protected:
+  protected:
     Exception(const String &message, const void *raiseAddress);
 
-private:
+  private:
     String m_message;
     QByteArray m_utf8;
     const void *m_address = nullptr;
 };
 
 class EConvertError : public Exception {
-public:
+  public:
     explicit EConvertError(const String &message);
-protected:
+
+  protected:
     EConvertError(const String &message, const void *raiseAddress);
 };
 
 class EDatabaseError : public Exception {
-public:
+  public:
     explicit EDatabaseError(const String &message);
-protected:
+
+  protected:
     EDatabaseError(const String &message, const void *raiseAddress);
 };
 
 // An error reported by the database engine, with the engine's own message.
 class EDBEngineError : public EDatabaseError {
-public:
+  public:
     explicit EDBEngineError(const String &message);
-protected:
+
+  protected:
     EDBEngineError(const String &message, const void *raiseAddress);
 };
 
 // Misuse of a window or control ("Cannot focus a disabled or invisible window").
 class EInvalidOperation : public Exception {
-public:
+  public:
     explicit EInvalidOperation(const String &message);
-protected:
+
+  protected:
     EInvalidOperation(const String &message, const void *raiseAddress);
 };
 
 // A system resource was refused ("Not enough timers available").
 class EOutOfResources : public Exception {
-public:
+  public:
     explicit EOutOfResources(const String &message);
-protected:
+
+  protected:
     EOutOfResources(const String &message, const void *raiseAddress);
 };
 

@@ -1,8 +1,8 @@
 // The root class and the class-name lookup every error box and layout reader uses.
 #include "System.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 

@@ -11,7 +11,7 @@ using String = QString;
 using Char = QChar;
 
 class TObject {
-public:
+  public:
     virtual ~TObject();
     // The class name as the program declares it ("TForm2", "EDBEngineError").
     virtual String ClassName() const;

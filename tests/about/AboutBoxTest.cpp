@@ -14,7 +14,7 @@
 namespace {
 
 class AboutBox : public RunFixture {
-protected:
+  protected:
     void SetUp() override
     {
         RunFixture::SetUp();
@@ -185,7 +185,10 @@ TEST_F(AboutBox, DigitLabelsArePaintedOverTheCreditLines)
 
 // Whether a pixel carries the navy ink of a credit line (blue well above red),
 // as against the grey face or the green of a digit (blue level with red).
-bool isNavyInk(QRgb pixel) { return qBlue(pixel) - qRed(pixel) > 40; }
+bool isNavyInk(QRgb pixel)
+{
+    return qBlue(pixel) - qRed(pixel) > 40;
+}
 
 TEST_F(AboutBox, DigitsHideTheCreditLineTheyCross)
 {
@@ -199,8 +202,8 @@ TEST_F(AboutBox, DigitsHideTheCreditLineTheyCross)
     for (int y = line.top(); y <= line.bottom(); ++y)
         for (int x = line.left(); x <= line.right(); ++x) {
             const QPoint point(x, y);
-            const bool underDigit = Form3->Label7->widget()->geometry().contains(point)
-                                    || Form3->Label5->widget()->geometry().contains(point);
+            const bool underDigit = Form3->Label7->widget()->geometry().contains(point) ||
+                                    Form3->Label5->widget()->geometry().contains(point);
             if (underDigit)
                 ASSERT_FALSE(isNavyInk(image.pixel(point))) << x << "," << y;
             else if (isNavyInk(image.pixel(point)))
@@ -250,7 +253,8 @@ TEST_F(AboutBox, EveryTickMovesEveryLineUpOnePixel)
         SCOPED_TRACE(k);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(tops()[i], kStoredTops[i] - k);
-            EXPECT_EQ(creditLines()[i]->widget()->y(), kStoredTops[i] - k) << "the line is drawn where it stands";
+            EXPECT_EQ(creditLines()[i]->widget()->y(), kStoredTops[i] - k)
+                << "the line is drawn where it stands";
         }
     }
     // On tick 224 the last line stands wholly inside, at the top edge.
@@ -267,7 +271,7 @@ TEST_F(AboutBox, CycleLastsTwoHundredTwentyFourTicks)
     EXPECT_EQ(tops(), cycleEnd);
     for (int cycle = 2; cycle <= 4; ++cycle) {
         SCOPED_TRACE(cycle);
-        scroll(1);  // resets and moves in the same tick: tick 1 of the next cycle
+        scroll(1); // resets and moves in the same tick: tick 1 of the next cycle
         EXPECT_EQ(tops(), cycleStart);
         scroll(222);
         EXPECT_EQ(tops(), (std::array<int, 4>{-87, -47, -23, 1}));
@@ -291,14 +295,11 @@ TEST_F(AboutBox, ResetOnlyWhenEveryTopHasReachedZero)
         std::array<int, 4> before;
         std::array<int, 4> after;
     } cases[] = {
-        {{0, 0, 0, 0}, {135, 175, 199, 223}},  // 0 counts as reached
-        {{-5, -3, -1, 0}, {135, 175, 199, 223}},
-        {{-100, -100, -100, -100}, {135, 175, 199, 223}},
-        {{1, 0, 0, 0}, {0, -1, -1, -1}},  // any line still below the edge: no reset
-        {{0, 1, 0, 0}, {-1, 0, -1, -1}},
-        {{0, 0, 1, 0}, {-1, -1, 0, -1}},
-        {{0, 0, 0, 1}, {-1, -1, -1, 0}},
-        {{-88, -48, -24, 1}, {-89, -49, -25, 0}},
+        {{0, 0, 0, 0}, {135, 175, 199, 223}}, // 0 counts as reached
+        {{-5, -3, -1, 0}, {135, 175, 199, 223}}, {{-100, -100, -100, -100}, {135, 175, 199, 223}},
+        {{1, 0, 0, 0}, {0, -1, -1, -1}}, // any line still below the edge: no reset
+        {{0, 1, 0, 0}, {-1, 0, -1, -1}},         {{0, 0, 1, 0}, {-1, -1, 0, -1}},
+        {{0, 0, 0, 1}, {-1, -1, -1, 0}},         {{-88, -48, -24, 1}, {-89, -49, -25, 0}},
         {{50, 60, 70, 80}, {49, 59, 69, 79}},
     };
     for (const auto &c : cases) {
@@ -325,7 +326,7 @@ TEST_F(AboutBox, DigitCaptionsAtLoadStandUntilTheFirstDigitTick)
 {
     const QStringList atLoad = {"1", "0", "1", "0", "1", "0", "1", "0"};
     EXPECT_EQ(digits(), atLoad);
-    scroll(5);  // the scroll timer leaves the digits alone
+    scroll(5); // the scroll timer leaves the digits alone
     EXPECT_EQ(digits(), atLoad);
     Form3->Timer2->Tick();
     for (const QString &digit : digits())
@@ -427,4 +428,4 @@ TEST_F(AboutBox, SecondShowingFindsTheLinesWhereTheTicksMovedThem)
     EXPECT_FALSE(Form3->widget()->isVisible());
 }
 
-}  // namespace
+} // namespace

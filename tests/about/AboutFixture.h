@@ -10,7 +10,7 @@
 #include <memory>
 
 class RunFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { StartRun(); }
     void TearDown() override
     {
@@ -32,6 +32,6 @@ protected:
         Application = nullptr;
     }
 
-private:
+  private:
     std::unique_ptr<TApplication> m_application;
 };

@@ -64,7 +64,7 @@ QByteArray storedHelpText()
 
 // The main window the help window is shown over: one edit to type into.
 class TMainStandIn : public TForm {
-public:
+  public:
     explicit TMainStandIn(TComponent *Owner) : TForm(Owner, "about/tests/MainStandIn.layout")
     {
         Member("Edit1", Edit1);
@@ -74,7 +74,7 @@ public:
 TMainStandIn *MainStandIn = nullptr;
 
 class HelpWindow : public RunFixture {
-protected:
+  protected:
     void SetUp() override
     {
         RunFixture::SetUp();
@@ -332,4 +332,4 @@ TEST_F(HelpWindow, NewRunStartsWithTheStoredText)
     EXPECT_EQ(Form9->Memo1->Text().toUtf8(), storedHelpText());
 }
 
-}  // namespace
+} // namespace

@@ -56,4 +56,4 @@ inline bool paste(QMenu *menu, QWidget *window)
     return true;
 }
 
-}  // namespace context_menu
+} // namespace context_menu

@@ -14,15 +14,17 @@
 namespace {
 
 class RawDatabase {
-public:
+  public:
     explicit RawDatabase(const QString &path)
     {
-        if (auto shared = engine::Session::named(QStringLiteral("Default")).openConnection(QStringLiteral("Zakaz"))) {
+        if (auto shared =
+                engine::Session::named(QStringLiteral("Default")).openConnection(QStringLiteral("Zakaz"))) {
             m_shared = shared;
             m_db = shared->handle();
             return;
         }
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
             fail("open");
         engine::registerTextFunctions(m_db);
     }
@@ -49,12 +51,13 @@ public:
     }
     [[noreturn]] void fail(const QString &what)
     {
-        throw std::runtime_error(
-            QStringLiteral("EngineFixture: %1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))).toStdString());
+        throw std::runtime_error(QStringLiteral("EngineFixture: %1: %2")
+                                     .arg(what, QString::fromUtf8(sqlite3_errmsg(m_db)))
+                                     .toStdString());
     }
     sqlite3 *handle() const { return m_db; }
 
-private:
+  private:
     std::shared_ptr<engine::Connection> m_shared;
     sqlite3 *m_db = nullptr;
 };
@@ -72,7 +75,7 @@ template <typename T> void bindOptional(sqlite3_stmt *stmt, int index, const std
         sqlite3_bind_int64(stmt, index, *value);
 }
 
-}  // namespace
+} // namespace
 
 EngineFixture::EngineFixture(bool createDatabase)
 {
@@ -107,8 +110,8 @@ void EngineFixture::insertRows(const std::vector<StockRow> &rows)
 {
     RawDatabase db(databasePath());
     db.exec(QStringLiteral("BEGIN"));
-    sqlite3_stmt *stmt =
-        db.prepare(QStringLiteral("INSERT INTO zakaz (Name, Vsego, prodali, Cena, Ostalos) VALUES (?1, ?2, ?3, ?4, ?5)"));
+    sqlite3_stmt *stmt = db.prepare(QStringLiteral(
+        "INSERT INTO zakaz (Name, Vsego, prodali, Cena, Ostalos) VALUES (?1, ?2, ?3, ?4, ?5)"));
     for (const StockRow &row : rows) {
         bindOptional(stmt, 1, row.name);
         bindOptional(stmt, 2, row.vsego);
@@ -164,8 +167,9 @@ std::vector<std::vector<QVariant>> EngineFixture::query(const QString &sql)
                 row.emplace_back();
                 break;
             default:
-                row.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                                   sqlite3_column_bytes(stmt, c)));
+                row.emplace_back(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                      sqlite3_column_bytes(stmt, c)));
                 break;
             }
         }

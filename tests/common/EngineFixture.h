@@ -17,11 +17,11 @@ struct StockRow {
 };
 
 class EngineFixture {
-public:
+  public:
     // Points LEDGER_ENGINE_CONFIG at a new configuration in a temporary folder and,
     // unless told otherwise, creates the alias "Zakaz" with an empty stock table.
     explicit EngineFixture(bool createDatabase = true);
-    ~EngineFixture();  // closes the engine's sessions and restores the environment
+    ~EngineFixture(); // closes the engine's sessions and restores the environment
 
     QString folder() const { return m_dir.path(); }
     QString configPath() const;
@@ -30,12 +30,12 @@ public:
     // Direct access to the database file (its own connection, or the program's
     // session connection while that one is open, since it may hold the file exclusively).
     void insertRows(const std::vector<StockRow> &rows);
-    void insertGeneratedRows(int count);  // "Деталь 000001" ... with quantities
+    void insertGeneratedRows(int count); // "Деталь 000001" ... with quantities
     void exec(const QString &sql);
     std::vector<std::vector<QVariant>> query(const QString &sql);
     int rowCount();
 
-private:
+  private:
     QTemporaryDir m_dir;
     QByteArray m_oldConfig;
     bool m_hadConfig = false;

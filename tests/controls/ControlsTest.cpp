@@ -1,12 +1,12 @@
 // The standard controls as a window's stored layout sets them up: button clicks
 // from code and by the user, typed keys and OnKeyPress, the timer's ticks, the
 // label's size and colour, the memo's lines, the check box and the menu.
+#include "common/ContextMenu.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
-#include "common/ContextMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +24,7 @@
 namespace {
 
 class TControlsForm : public TForm {
-public:
+  public:
     explicit TControlsForm(TComponent *Owner) : TForm(Owner, "controls/layouts/Controls.layout")
     {
         Member("Label1", Label1);
@@ -57,7 +57,7 @@ public:
     TMenuItem *N4 = nullptr;
 
     QStringList log;
-    std::function<void(Char &)> onKey;  // what the key handler does with the key
+    std::function<void(Char &)> onKey; // what the key handler does with the key
     bool failHandlers = false;
 
     void Edit1KeyPress(TObject *, Char &Key)
@@ -71,7 +71,7 @@ public:
     void Timer1Timer(TObject *) { handled("tick"); }
     void N4Click(TObject *) { handled("menu"); }
 
-private:
+  private:
     void handled(const QString &what)
     {
         log << what;
@@ -82,7 +82,7 @@ private:
 TControlsForm *ControlsForm = nullptr;
 
 class ControlsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         RegisterControlsClasses();
@@ -142,8 +142,8 @@ struct KeyCase {
     int qtKey;
     const char *text;
     std::function<void(Char &)> handler;
-    int seen;            // the code OnKeyPress received
-    const char *result;  // the edit's text afterwards (starting from "ab")
+    int seen;           // the code OnKeyPress received
+    const char *result; // the edit's text afterwards (starting from "ab")
 };
 
 class EditKeyTest : public ControlsTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -213,7 +213,7 @@ TEST_F(ControlsTest, TypedTextMarksTheEditModifiedAndAutoSelectSelectsOnTab)
     ControlsForm->Edit1->SetText("старое");
     EXPECT_FALSE(ControlsForm->Edit1->Modified());
     ControlsForm->CheckBox1->widget()->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(ControlsForm->CheckBox1->widget(), Qt::Key_Backtab);  // back past the hidden button
+    QTest::keyClick(ControlsForm->CheckBox1->widget(), Qt::Key_Backtab); // back past the hidden button
     ASSERT_TRUE(ControlsForm->Edit1->Focused());
     EXPECT_EQ(ControlsForm->Edit1->SelLength(), 6);
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, "я");
@@ -227,13 +227,16 @@ TEST_F(ControlsTest, TypedTextMarksTheEditModifiedAndAutoSelectSelectsOnTab)
 // selection) instead of over the whole text.
 struct ContextMenuCase {
     const char *name;
-    int selectionStart, selectionLength;  // length 0: the caret at selectionStart
+    int selectionStart, selectionLength; // length 0: the caret at selectionStart
     bool paste;
-    const char *text;                     // afterwards
-    int cursor;                           // afterwards
+    const char *text; // afterwards
+    int cursor;       // afterwards
 };
 
-void PrintTo(const ContextMenuCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const ContextMenuCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class EditContextMenuTest : public ControlsTest, public ::testing::WithParamInterface<ContextMenuCase> {};
 
@@ -331,7 +334,9 @@ INSTANTIATE_TEST_SUITE_P(States, TimerTest,
                                            TimerCase{"Disabled", false, 100, true, false},
                                            TimerCase{"ZeroInterval", true, 0, true, false},
                                            TimerCase{"NoHandler", true, 100, false, false}),
-                         [](const ::testing::TestParamInfo<TimerCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TimerCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ControlsTest, TheStoredTimerStartsWithItsInterval)
 {
@@ -383,7 +388,7 @@ TEST_F(ControlsTest, MemoLinesFollowTheTextBothWays)
     EXPECT_EQ(memo->Text(), "Первая строка\nВторая строка\nТретья\n");
 
     showWith(memo);
-    memo->textEdit()->moveCursor(QTextCursor::End);  // the empty line after the last break
+    memo->textEdit()->moveCursor(QTextCursor::End); // the empty line after the last break
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, "ж");
     QApplication::sendEvent(memo->textEdit(), &press);
     ASSERT_EQ(memo->Lines()->Count(), 4);
@@ -435,7 +440,7 @@ TEST_F(ControlsTest, TheMenuBarShowsTheStoredCaptions)
     EXPECT_EQ(find->text(), "Найти запчасть");
     find->trigger();
     EXPECT_EQ(ControlsForm->log, QStringList{"menu"});
-    EXPECT_EQ(ControlsForm->ClientHeight(), 232);  // the menu bar comes on top of the stored client area
+    EXPECT_EQ(ControlsForm->ClientHeight(), 232); // the menu bar comes on top of the stored client area
 }
 
 TEST_F(ControlsTest, DropDownMenusShowInTheMenuBarsFont)
@@ -455,4 +460,4 @@ TEST_F(ControlsTest, DropDownMenusShowInTheMenuBarsFont)
     menu->close();
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,7 @@ QStringList pieces(const QString &text)
 
 TEST(CodePage, EveryCharacterRoundTripsThroughTheTable)
 {
-    ASSERT_EQ(QString::fromUtf16(UpperHalf).size(), 127);  // 0x80..0xFF without 0x98
+    ASSERT_EQ(QString::fromUtf16(UpperHalf).size(), 127); // 0x80..0xFF without 0x98
     EngineFixture fixture;
     const QStringList names = pieces(everyCharacter());
     {
@@ -78,4 +78,4 @@ TEST(CodePage, SearchIgnoresTheCaseOfEveryCyrillicLetter)
     }
 }
 
-}  // namespace
+} // namespace

@@ -132,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFile,
     testing::Values(
         DamageCase{"text instead of a database",
-                   [](const QByteArray &bytes) { return QByteArray("not a database\n").repeated(bytes.size() / 15); }},
+                   [](const QByteArray &bytes) {
+                       return QByteArray("not a database\n").repeated(bytes.size() / 15);
+                   }},
         DamageCase{"garbage after the header",
                    [](const QByteArray &bytes) {
                        QByteArray damaged = bytes;

@@ -15,7 +15,8 @@ struct ReportQuery {
         query->SetName("Query1");
         query->SetDatabaseName("Zakaz");
         query->SetAutoRefresh(true);
-        query->SQL()->Assign({"SELECT №, Name, Vsego, prodali, Ostalos,Cena", "FROM zakaz Zakaz", "ORDER BY №"});
+        query->SQL()->Assign(
+            {"SELECT №, Name, Vsego, prodali, Ostalos,Cena", "FROM zakaz Zakaz", "ORDER BY №"});
         number = add<TIntegerField>("№");
         name = add<TStringField>("Name");
         name->SetSize(100);

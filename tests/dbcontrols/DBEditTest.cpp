@@ -179,7 +179,7 @@ TEST_F(DBEditTest, ContextMenuPasteInsertsAtTheCaretAndKeepsTheName)
     struct Case {
         const char *what;
         int caret;
-        bool escFirst;  // the menu opened and closed once with Esc before
+        bool escFirst; // the menu opened and closed once with Esc before
         const char *shown;
     };
     const Case cases[] = {
@@ -208,7 +208,7 @@ TEST_F(DBEditTest, ContextMenuPasteInsertsAtTheCaretAndKeepsTheName)
         ASSERT_TRUE(context_menu::paste(menu, form->widget()));
         EXPECT_EQ(editName->Text(), QString::fromUtf8(c.shown));
         EXPECT_EQ(table->State(), dsEdit);
-        navigator->BtnClick(nbPost);  // settling writes the text, then posts
+        navigator->BtnClick(nbPost); // settling writes the text, then posts
         EXPECT_EQ(table->State(), dsBrowse);
         EXPECT_EQ(storedRows().at(0).at(0), QString::fromUtf8(c.shown));
         // Back to the old name for the next case.

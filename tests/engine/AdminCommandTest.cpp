@@ -1,7 +1,7 @@
 // The administration command, run as its own process.
+#include "ProcessRunner.h"
 #include "QtPrinting.h"
 #include "common/EngineFixture.h"
-#include "ProcessRunner.h"
 #include "platform/engine/Engine.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +25,11 @@ TEST(AdminCommandTest, CreatesAliasAndStockTable)
     EXPECT_EQ(shown.out.trimmed(), database);
 
     const ProcessResult schema = runSqliteTool(database, QStringLiteral("PRAGMA table_info(zakaz)"));
-    EXPECT_EQ(schema.out, QStringLiteral("0|№|INTEGER|0||1\n1|Name|TEXT|0||0\n2|Vsego|INTEGER|0||0\n"
-                                         "3|prodali|INTEGER|0||0\n4|Cena|REAL|0||0\n5|Ostalos|INTEGER|0||0\n"));
-    const ProcessResult ddl = runSqliteTool(database, QStringLiteral("SELECT sql FROM sqlite_master WHERE name='zakaz'"));
+    EXPECT_EQ(schema.out,
+              QStringLiteral("0|№|INTEGER|0||1\n1|Name|TEXT|0||0\n2|Vsego|INTEGER|0||0\n"
+                             "3|prodali|INTEGER|0||0\n4|Cena|REAL|0||0\n5|Ostalos|INTEGER|0||0\n"));
+    const ProcessResult ddl =
+        runSqliteTool(database, QStringLiteral("SELECT sql FROM sqlite_master WHERE name='zakaz'"));
     EXPECT_TRUE(ddl.out.contains(QStringLiteral("AUTOINCREMENT")));
     EXPECT_TRUE(ddl.out.contains(QStringLiteral("COLLATE NOCASE")));
 }
@@ -54,7 +56,8 @@ TEST(AdminCommandTest, ReportsFailuresWithExitCodes)
         {{}, 2, "no command given"},
         {{QStringLiteral("drop-everything")}, 2, "unknown command: drop-everything"},
         {{QStringLiteral("create-alias"), QStringLiteral("Zakaz")}, 2, "needs an alias and a database file"},
-        {{QStringLiteral("create-alias"), QStringLiteral("Zakaz"), QStringLiteral("/proc/zorvel/zakaz.db")}, 1,
+        {{QStringLiteral("create-alias"), QStringLiteral("Zakaz"), QStringLiteral("/proc/zorvel/zakaz.db")},
+         1,
          "Cannot open the database"},
     };
     for (const auto &c : cases) {
@@ -67,4 +70,4 @@ TEST(AdminCommandTest, ReportsFailuresWithExitCodes)
     EXPECT_TRUE(help.out.contains(QStringLiteral("create-alias <alias> <database-file>")));
 }
 
-}  // namespace
+} // namespace

@@ -17,8 +17,11 @@ void writeFile(const QString &path, const QByteArray &text)
 }
 
 class EnvironmentGuard {
-public:
-    explicit EnvironmentGuard(const char *name) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {}
+  public:
+    explicit EnvironmentGuard(const char *name)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+    }
     ~EnvironmentGuard()
     {
         if (m_had)
@@ -27,7 +30,7 @@ public:
             qunsetenv(m_name);
     }
 
-private:
+  private:
     const char *m_name;
     bool m_had;
     QByteArray m_old;
@@ -41,7 +44,8 @@ TEST(ConfigurationTest, DefaultLocationFollowsXdgConfigHome)
     qputenv("XDG_CONFIG_HOME", "/tmp/zorvel-xdg");
     EXPECT_EQ(engine::Configuration::path(), QStringLiteral("/tmp/zorvel-xdg/ledger-engine/engine.ini"));
     qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(engine::Configuration::path(), QDir::homePath() + QStringLiteral("/.config/ledger-engine/engine.ini"));
+    EXPECT_EQ(engine::Configuration::path(),
+              QDir::homePath() + QStringLiteral("/.config/ledger-engine/engine.ini"));
     qputenv("LEDGER_ENGINE_CONFIG", "/somewhere/own.ini");
     EXPECT_EQ(engine::Configuration::path(), QStringLiteral("/somewhere/own.ini"));
 }
@@ -79,8 +83,10 @@ TEST(ConfigurationTest, WriteAliasReplacesOnlyItsOwnSection)
     EngineFixture fixture(false);
     writeFile(fixture.configPath(), "[Other]\nDatabase=/data/other.db\n[Zakaz]\nDatabase=/old.db\n");
     engine::Configuration::writeAlias(QStringLiteral("Zakaz"), QStringLiteral("/new/склад.db"));
-    EXPECT_EQ(engine::Configuration::findAlias(QStringLiteral("Zakaz"))->databasePath, QStringLiteral("/new/склад.db"));
-    EXPECT_EQ(engine::Configuration::findAlias(QStringLiteral("Other"))->databasePath, QStringLiteral("/data/other.db"));
+    EXPECT_EQ(engine::Configuration::findAlias(QStringLiteral("Zakaz"))->databasePath,
+              QStringLiteral("/new/склад.db"));
+    EXPECT_EQ(engine::Configuration::findAlias(QStringLiteral("Other"))->databasePath,
+              QStringLiteral("/data/other.db"));
 }
 
 TEST(SessionTest, SharesOneConnectionPerAlias)
@@ -107,7 +113,8 @@ TEST(SessionTest, RefusesWhatCannotBeOpened)
     } cases[] = {
         {"Zakaz", engine::messages::aliasNotFound(QStringLiteral("Zakaz"))},
         {"Gone", engine::messages::databaseMissing(fixture.folder() + QStringLiteral("/missing.db"))},
-        {"Foreign", engine::messages::driverNotSupported(QStringLiteral("Foreign"), QStringLiteral("PARADOX"))},
+        {"Foreign",
+         engine::messages::driverNotSupported(QStringLiteral("Foreign"), QStringLiteral("PARADOX"))},
     };
     for (const auto &c : cases) {
         try {
@@ -122,4 +129,4 @@ TEST(SessionTest, RefusesWhatCannotBeOpened)
     EXPECT_TRUE(engine::messages::aliasNotFound(QStringLiteral("Zakaz")).contains(QStringLiteral("Zakaz")));
 }
 
-}  // namespace
+} // namespace

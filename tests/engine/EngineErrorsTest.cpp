@@ -33,11 +33,13 @@ TEST(EngineErrorsTest, NamesMissingTablesAndColumns)
     } cases[] = {
         {"SELECT * FROM sklad", engine::messages::tableNotFound(QStringLiteral("sklad"))},
         {"SELECT Kolvo FROM zakaz", engine::messages::columnNotFound(QStringLiteral("Kolvo"))},
-        {"SELEKT * FROM zakaz", engine::messages::statementRejected(QStringLiteral("near \"SELEKT\": syntax error"))},
+        {"SELEKT * FROM zakaz",
+         engine::messages::statementRejected(QStringLiteral("near \"SELEKT\": syntax error"))},
         {"", engine::messages::statementRejected(QStringLiteral("the statement is empty"))},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(messageOf([&] { engine::Statement(stock(), QString::fromUtf8(c.sql)); }), c.message) << c.sql;
+        EXPECT_EQ(messageOf([&] { engine::Statement(stock(), QString::fromUtf8(c.sql)); }), c.message)
+            << c.sql;
     EXPECT_EQ(messageOf([&] { stock()->columns(QStringLiteral("sklad")); }),
               engine::messages::tableNotFound(QStringLiteral("sklad")));
 }
@@ -92,8 +94,10 @@ TEST(EngineErrorsTest, MapsResultCodesToTheEngineMessages)
         {SQLITE_NOTADB, engine::messages::damagedDatabase(fixture.databasePath())},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(messageOf([&] { engine::raiseEngineError(db, c.code, QStringLiteral("zakaz")); }), c.message) << c.code;
+        EXPECT_EQ(messageOf([&] { engine::raiseEngineError(db, c.code, QStringLiteral("zakaz")); }),
+                  c.message)
+            << c.code;
     EXPECT_EQ(engine::messages::diskFull(), QStringLiteral("The disk is full; the change was not saved"));
 }
 
-}  // namespace
+} // namespace

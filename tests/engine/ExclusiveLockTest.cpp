@@ -1,7 +1,7 @@
 // The exclusive open is real: other programs are kept out while it is held.
+#include "ProcessRunner.h"
 #include "QtPrinting.h"
 #include "common/EngineFixture.h"
-#include "ProcessRunner.h"
 #include "platform/engine/Engine.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +26,13 @@ TEST(ExclusiveLockTest, KeepsOtherProgramsOutWhileHolderWorksOn)
     connection->acquireExclusive(QStringLiteral("zakaz"));
     EXPECT_TRUE(connection->exclusive());
 
-    const ProcessResult tool = runSqliteTool(fixture.databasePath(), QStringLiteral("SELECT count(*) FROM zakaz"));
+    const ProcessResult tool =
+        runSqliteTool(fixture.databasePath(), QStringLiteral("SELECT count(*) FROM zakaz"));
     EXPECT_NE(tool.exitCode, 0);
     EXPECT_TRUE(tool.err.contains(QStringLiteral("database is locked"))) << tool.err.toStdString();
 
-    const ProcessResult reader = probe({QStringLiteral("Zakaz"), QStringLiteral("zakaz"), QStringLiteral("read")});
+    const ProcessResult reader =
+        probe({QStringLiteral("Zakaz"), QStringLiteral("zakaz"), QStringLiteral("read")});
     EXPECT_EQ(reader.exitCode, 1);
     EXPECT_EQ(reader.out.trimmed(),
               QStringLiteral("EDBEngineError: ") + engine::messages::tableLocked(QString()));
@@ -56,7 +58,8 @@ TEST(ExclusiveLockTest, ReleasedWhenTheConnectionCloses)
         connection->execute(QStringLiteral("INSERT INTO zakaz (Name) VALUES ('Винт')"));
     }
     engine::Session::closeAllSessions();
-    const ProcessResult tool = runSqliteTool(fixture.databasePath(), QStringLiteral("SELECT Name FROM zakaz"));
+    const ProcessResult tool =
+        runSqliteTool(fixture.databasePath(), QStringLiteral("SELECT Name FROM zakaz"));
     EXPECT_EQ(tool.exitCode, 0) << tool.err.toStdString();
     EXPECT_EQ(tool.out, QStringLiteral("Винт\n"));
     EXPECT_EQ(probe({QStringLiteral("Zakaz"), QStringLiteral("zakaz")}).out.trimmed(), QStringLiteral("ok"));
@@ -80,12 +83,13 @@ TEST(ExclusiveLockTest, RefusedWhileAnotherProgramWrites)
     tool.write("ROLLBACK;\n");
     tool.closeWriteChannel();
     tool.waitForFinished(-1);
-    EXPECT_FALSE(engine::Session::named(QStringLiteral("Default")).connection(QStringLiteral("Zakaz"))->exclusive());
+    EXPECT_FALSE(
+        engine::Session::named(QStringLiteral("Default")).connection(QStringLiteral("Zakaz"))->exclusive());
     stock()->acquireExclusive(QStringLiteral("zakaz"));
     EXPECT_TRUE(stock()->exclusive());
     engine::Statement count(stock(), QStringLiteral("SELECT count(*) FROM zakaz"));
     ASSERT_TRUE(count.step());
-    EXPECT_EQ(count.int64Value(0), 0);  // the other program's insert was rolled back
+    EXPECT_EQ(count.int64Value(0), 0); // the other program's insert was rolled back
 }
 
 TEST(ExclusiveLockTest, MissingTableIsNamed)
@@ -99,4 +103,4 @@ TEST(ExclusiveLockTest, MissingTableIsNamed)
     }
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@ struct ProcessResult {
     QString err;
 };
 
-inline ProcessResult runProgram(const QString &program, const QStringList &arguments, const QByteArray &input = {})
+inline ProcessResult runProgram(const QString &program, const QStringList &arguments,
+                                const QByteArray &input = {})
 {
     QProcess process;
     process.start(program, arguments);
@@ -21,7 +22,8 @@ inline ProcessResult runProgram(const QString &program, const QStringList &argum
     // Blocks until the child ends; the children here are short-lived and never wait themselves.
     process.waitForFinished(-1);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 inline ProcessResult runSqliteTool(const QString &database, const QString &sql)

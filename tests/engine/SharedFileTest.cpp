@@ -2,9 +2,9 @@
 // statements of the connection stand part-way; the exclusive open holds on a
 // read-only file; writes and new indexes never leave an index that the stock
 // sqlite3 tool finds out of order.
+#include "ProcessRunner.h"
 #include "QtPrinting.h"
 #include "common/EngineFixture.h"
-#include "ProcessRunner.h"
 #include "platform/engine/Engine.h"
 
 #include <QFile>
@@ -37,8 +37,8 @@ QString messageOf(const std::function<void()> &action)
 struct WriteCase {
     const char *label;
     const char *sql;
-    const char *check;     // run by the sqlite3 tool afterwards
-    const char *expected;  // what it prints
+    const char *check;    // run by the sqlite3 tool afterwards
+    const char *expected; // what it prints
 };
 
 class CommitBeforeReturn : public testing::TestWithParam<WriteCase> {};
@@ -69,14 +69,16 @@ TEST_P(CommitBeforeReturn, AWriteIsOnDiskWhileOtherStatementsStandPartWay)
     EXPECT_EQ(byNumber.int64Value(0), c.label == std::string("Delete") ? 2 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CommitBeforeReturn,
-    testing::Values(WriteCase{"Update", "UPDATE zakaz SET Vsego = 4321 WHERE \"№\" = 30",
-                              "SELECT Vsego FROM zakaz WHERE \"№\" = 30", "4321"},
-                    WriteCase{"Insert", "INSERT INTO zakaz (Name) VALUES ('Шплинт')",
-                              "SELECT Name FROM zakaz WHERE \"№\" = 501", "Шплинт"},
-                    WriteCase{"Delete", "DELETE FROM zakaz WHERE \"№\" = 1", "SELECT count(*) FROM zakaz", "499"}),
-    [](const testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, CommitBeforeReturn,
+                         testing::Values(WriteCase{"Update", "UPDATE zakaz SET Vsego = 4321 WHERE \"№\" = 30",
+                                                   "SELECT Vsego FROM zakaz WHERE \"№\" = 30", "4321"},
+                                         WriteCase{"Insert", "INSERT INTO zakaz (Name) VALUES ('Шплинт')",
+                                                   "SELECT Name FROM zakaz WHERE \"№\" = 501", "Шплинт"},
+                                         WriteCase{"Delete", "DELETE FROM zakaz WHERE \"№\" = 1",
+                                                   "SELECT count(*) FROM zakaz", "499"}),
+                         [](const testing::TestParamInfo<WriteCase> &info) {
+                             return std::string(info.param.label);
+                         });
 
 ProcessResult secondInstance()
 {
@@ -93,11 +95,12 @@ TEST(ReadOnlyFile, TheExclusiveOpenKeepsASecondInstanceOut)
         connection->acquireExclusive(QStringLiteral("zakaz"));
         const ProcessResult second = secondInstance();
         EXPECT_EQ(second.exitCode, 1);
-        EXPECT_EQ(second.out.trimmed(),
-                  QStringLiteral("EDBEngineError: ") + engine::messages::tableLocked(QStringLiteral("zakaz")));
+        EXPECT_EQ(second.out.trimmed(), QStringLiteral("EDBEngineError: ") +
+                                            engine::messages::tableLocked(QStringLiteral("zakaz")));
         // Another tool still reads the file; nobody writes it.
         EXPECT_EQ(toolOutput(fixture, QStringLiteral("SELECT Name FROM zakaz")), QStringLiteral("Болт"));
-        EXPECT_NE(runSqliteTool(fixture.databasePath(), QStringLiteral("UPDATE zakaz SET Vsego = 1")).exitCode, 0);
+        EXPECT_NE(
+            runSqliteTool(fixture.databasePath(), QStringLiteral("UPDATE zakaz SET Vsego = 1")).exitCode, 0);
         EXPECT_EQ(connection->execute(QStringLiteral("SELECT 1")), 0);
     }
     engine::Session::closeAllSessions();
@@ -123,9 +126,9 @@ TEST(ReadOnlyFile, ASecondSessionOfTheSameProgramIsKeptOutToo)
 
 struct EngineWriteCase {
     const char *label;
-    const char *index;  // made with the sqlite3 tool first, or empty
-    const char *sql;    // run through the engine
-    const char *refused;  // index named in the refusal, or empty
+    const char *index;   // made with the sqlite3 tool first, or empty
+    const char *sql;     // run through the engine
+    const char *refused; // index named in the refusal, or empty
 };
 
 class NocaseOrderWrites : public testing::TestWithParam<EngineWriteCase> {};
@@ -134,15 +137,18 @@ TEST_P(NocaseOrderWrites, NoWriteLeavesAnIndexTheStockToolFindsOutOfOrder)
 {
     const EngineWriteCase &c = GetParam();
     EngineFixture fixture;
-    fixture.insertRows({{QStringLiteral("Гайка"), 1, 0, 1.0, 1}, {QStringLiteral("ёрш"), 1, 0, 1.0, 1},
-                        {QStringLiteral("Ель"), 1, 0, 1.0, 1}, {QStringLiteral("abc"), 1, 0, 1.0, 1}});
+    fixture.insertRows({{QStringLiteral("Гайка"), 1, 0, 1.0, 1},
+                        {QStringLiteral("ёрш"), 1, 0, 1.0, 1},
+                        {QStringLiteral("Ель"), 1, 0, 1.0, 1},
+                        {QStringLiteral("abc"), 1, 0, 1.0, 1}});
     if (*c.index) {
         ASSERT_EQ(runSqliteTool(fixture.databasePath(), QString::fromUtf8(c.index)).exitCode, 0);
     }
     const QString message = messageOf([&] {
         stock()->execute(QString::fromUtf8(c.sql));
         for (const char *name : {"ЁЛКА", "ель", "ABC", "Яблоко", "bolt", "Болт"})
-            stock()->execute(QStringLiteral("INSERT INTO zakaz (Name) VALUES (?)"), {QString::fromUtf8(name)});
+            stock()->execute(QStringLiteral("INSERT INTO zakaz (Name) VALUES (?)"),
+                             {QString::fromUtf8(name)});
     });
     const QString refused = QString::fromUtf8(c.refused);
     EXPECT_EQ(message, refused.isEmpty() ? QStringLiteral("(no error)")
@@ -153,14 +159,15 @@ TEST_P(NocaseOrderWrites, NoWriteLeavesAnIndexTheStockToolFindsOutOfOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NocaseOrderWrites,
-    testing::Values(
-        EngineWriteCase{"IndexByTheTool", "CREATE INDEX byName ON zakaz (Name)",
-                        "UPDATE zakaz SET Name = 'юла' WHERE Name = 'abc'", "byName"},
-        EngineWriteCase{"IndexByTheProgram", "", "CREATE INDEX byName ON zakaz (Name)", "byName"},
-        EngineWriteCase{"UniqueIndexByTheProgram", "", "CREATE UNIQUE INDEX byName ON zakaz (Name, \"№\")", "byName"},
-        EngineWriteCase{"BinaryIndexByTheProgram", "", "CREATE INDEX byName ON zakaz (Name COLLATE BINARY)", ""},
-        EngineWriteCase{"QuantityIndexByTheTool", "CREATE INDEX byQty ON zakaz (Vsego)",
-                        "DELETE FROM zakaz WHERE Name = 'ABC'", ""}),
+    testing::Values(EngineWriteCase{"IndexByTheTool", "CREATE INDEX byName ON zakaz (Name)",
+                                    "UPDATE zakaz SET Name = 'юла' WHERE Name = 'abc'", "byName"},
+                    EngineWriteCase{"IndexByTheProgram", "", "CREATE INDEX byName ON zakaz (Name)", "byName"},
+                    EngineWriteCase{"UniqueIndexByTheProgram", "",
+                                    "CREATE UNIQUE INDEX byName ON zakaz (Name, \"№\")", "byName"},
+                    EngineWriteCase{"BinaryIndexByTheProgram", "",
+                                    "CREATE INDEX byName ON zakaz (Name COLLATE BINARY)", ""},
+                    EngineWriteCase{"QuantityIndexByTheTool", "CREATE INDEX byQty ON zakaz (Vsego)",
+                                    "DELETE FROM zakaz WHERE Name = 'ABC'", ""}),
     [](const testing::TestParamInfo<EngineWriteCase> &info) { return std::string(info.param.label); });
 
 TEST(NocaseOrderWrites, AnIndexRefusedWhenMadeIsNotLeftBehind)
@@ -221,4 +228,4 @@ TEST(NocaseOrderWrites, ARebuildOfAnIndexInNocaseOrderIsRefused)
               QStringLiteral("ok\nБолт"));
 }
 
-}  // namespace
+} // namespace

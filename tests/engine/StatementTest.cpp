@@ -16,7 +16,8 @@ TEST(StatementTest, RunsTheReportQueryWithTheNumeroColumnUnquoted)
 {
     EngineFixture fixture;
     fixture.insertRows({{QStringLiteral("Гайка"), 5, 1, 2.5, 4}, {QStringLiteral("Болт"), 10, 3, 12.5, 7}});
-    engine::Statement query(stock(), QStringLiteral("SELECT №, Name, Vsego, prodali, Ostalos,Cena FROM zakaz Zakaz ORDER BY №"));
+    engine::Statement query(
+        stock(), QStringLiteral("SELECT №, Name, Vsego, prodali, Ostalos,Cena FROM zakaz Zakaz ORDER BY №"));
     ASSERT_EQ(query.columnCount(), 6);
     EXPECT_EQ(query.columnName(0), QStringLiteral("№"));
     EXPECT_EQ(query.originTable(0), QStringLiteral("zakaz"));
@@ -35,8 +36,9 @@ TEST(StatementTest, BindsParametersAsDataNeverAsText)
 {
     EngineFixture fixture;
     const QString nasty[] = {
-        QStringLiteral("O'Brien's bolt"), QStringLiteral("a:b :Name ;"), QStringLiteral("'; DROP TABLE zakaz; --"),
-        QStringLiteral("\"№\" 100%_"), QStringLiteral("ЁЖ ђѓєѕіїјљњћќўџ ґ"), QString(),
+        QStringLiteral("O'Brien's bolt"),          QStringLiteral("a:b :Name ;"),
+        QStringLiteral("'; DROP TABLE zakaz; --"), QStringLiteral("\"№\" 100%_"),
+        QStringLiteral("ЁЖ ђѓєѕіїјљњћќўџ ґ"),      QString(),
     };
     auto connection = stock();
     engine::Statement insert(connection, QStringLiteral("INSERT INTO zakaz (Name, Vsego) VALUES (?, ?)"));
@@ -46,7 +48,8 @@ TEST(StatementTest, BindsParametersAsDataNeverAsText)
         EXPECT_FALSE(insert.step());
         insert.reset();
     }
-    const auto rows = fixture.query(QStringLiteral("SELECT Name, Vsego FROM zakaz ORDER BY 1 IS NULL, rowid"));
+    const auto rows =
+        fixture.query(QStringLiteral("SELECT Name, Vsego FROM zakaz ORDER BY 1 IS NULL, rowid"));
     ASSERT_EQ(rows.size(), std::size(nasty));
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
         EXPECT_EQ(rows[i][0].toString(), nasty[i]);
@@ -55,7 +58,8 @@ TEST(StatementTest, BindsParametersAsDataNeverAsText)
     EXPECT_FALSE(rows.back()[0].isValid());
 
     // A numbered parameter used twice is bound in both places; one past the last is refused.
-    engine::Statement twice(connection, QStringLiteral("SELECT count(*) FROM zakaz WHERE Vsego = ?1 OR prodali = ?1"));
+    engine::Statement twice(connection,
+                            QStringLiteral("SELECT count(*) FROM zakaz WHERE Vsego = ?1 OR prodali = ?1"));
     twice.bind(1, 7);
     ASSERT_TRUE(twice.step());
     EXPECT_EQ(twice.int64Value(0), qint64(std::size(nasty)));
@@ -75,18 +79,24 @@ TEST(StatementTest, PostedRowIsDurableAndNumbersAreNeverReused)
 {
     EngineFixture fixture;
     auto connection = stock();
-    EXPECT_EQ(connection->execute(QStringLiteral("INSERT INTO zakaz (Name) VALUES (?)"), {QStringLiteral("Шайба")}), 1);
+    EXPECT_EQ(
+        connection->execute(QStringLiteral("INSERT INTO zakaz (Name) VALUES (?)"), {QStringLiteral("Шайба")}),
+        1);
     const qint64 first = connection->lastInsertRowid();
     // A fresh connection of another handle sees the row as soon as execute returns.
-    EXPECT_EQ(fixture.query(QStringLiteral("SELECT Name FROM zakaz WHERE № = %1").arg(first)).at(0).at(0).toString(),
+    EXPECT_EQ(fixture.query(QStringLiteral("SELECT Name FROM zakaz WHERE № = %1").arg(first))
+                  .at(0)
+                  .at(0)
+                  .toString(),
               QStringLiteral("Шайба"));
     connection->execute(QStringLiteral("DELETE FROM zakaz"));
     connection->execute(QStringLiteral("INSERT INTO zakaz (Name) VALUES (?)"), {QStringLiteral("Винт")});
     EXPECT_GT(connection->lastInsertRowid(), first);
-    EXPECT_EQ(fixture.query(QStringLiteral("PRAGMA journal_mode")).at(0).at(0).toString(), QStringLiteral("delete"));
+    EXPECT_EQ(fixture.query(QStringLiteral("PRAGMA journal_mode")).at(0).at(0).toString(),
+              QStringLiteral("delete"));
     engine::Statement sync(connection, QStringLiteral("PRAGMA synchronous"));
     ASSERT_TRUE(sync.step());
-    EXPECT_EQ(sync.int64Value(0), 2);  // FULL
+    EXPECT_EQ(sync.int64Value(0), 2); // FULL
 }
 
 TEST(StatementTest, FailedStatementLeavesTheTableUnchanged)
@@ -122,10 +132,11 @@ TEST(SchemaTest, DescribesTheStockTable)
     EXPECT_TRUE(connection->hasIndexLedBy(QStringLiteral("zakaz"), QStringLiteral("№")));
     EXPECT_FALSE(connection->hasIndexLedBy(QStringLiteral("zakaz"), QStringLiteral("Name")));
 
-    fixture.exec(QStringLiteral("CREATE TABLE plain (n INTEGER, Name TEXT); CREATE INDEX plain_name ON plain (Name, n)"));
+    fixture.exec(QStringLiteral(
+        "CREATE TABLE plain (n INTEGER, Name TEXT); CREATE INDEX plain_name ON plain (Name, n)"));
     EXPECT_TRUE(connection->hasIndexLedBy(QStringLiteral("plain"), QStringLiteral("name")));
     EXPECT_FALSE(connection->hasIndexLedBy(QStringLiteral("plain"), QStringLiteral("n")));
     EXPECT_EQ(connection->rowidColumn(QStringLiteral("plain")), QString());
 }
 
-}  // namespace
+} // namespace

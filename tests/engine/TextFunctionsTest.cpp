@@ -1,7 +1,7 @@
 // LIKE folds Cyrillic case as it does Latin; NOCASE sorts as a Russian reader expects.
+#include "ProcessRunner.h"
 #include "QtPrinting.h"
 #include "common/EngineFixture.h"
-#include "ProcessRunner.h"
 #include "platform/engine/Engine.h"
 
 #include <gtest/gtest.h>
@@ -31,29 +31,31 @@ struct LikeCase {
 };
 
 class LikeTest : public testing::TestWithParam<LikeCase> {
-protected:
+  protected:
     EngineFixture fixture;
 };
 
 TEST_P(LikeTest, MatchesCaseInsensitively)
 {
     const LikeCase &c = GetParam();
-    const QVariant result =
-        scalar(QStringLiteral("SELECT ?1 LIKE ?2"), {QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)});
+    const QVariant result = scalar(QStringLiteral("SELECT ?1 LIKE ?2"),
+                                   {QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)});
     EXPECT_EQ(result.toInt(), c.matches ? 1 : 0) << c.text << " LIKE " << c.pattern;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LikeTest,
     testing::Values(LikeCase{"БОЛТ М8", "болт%", true}, LikeCase{"болт м8", "БОЛТ%", true},
-                    LikeCase{"Болт", "бОлТ", true}, LikeCase{"Ёлка", "ёлка", true}, LikeCase{"ёлка", "ЁЛКА", true},
-                    LikeCase{"Елка", "ёлка", false}, LikeCase{"ЂЃЄЅІЇЈЉЊЋЌЎЏ", "ђѓєѕіїјљњћќўџ", true},
-                    LikeCase{"Ґудзик", "ґУДЗИК", true}, LikeCase{"Bolt", "bOLT", true},
-                    LikeCase{"Гайка М8 000123", "%000%", true}, LikeCase{"Гайка М8 001023", "%000%", false},
-                    LikeCase{"Гайка", "%айк%", true}, LikeCase{"Гайка", "Г_йка", true}, LikeCase{"Гайка", "Г_ка", false},
+                    LikeCase{"Болт", "бОлТ", true}, LikeCase{"Ёлка", "ёлка", true},
+                    LikeCase{"ёлка", "ЁЛКА", true}, LikeCase{"Елка", "ёлка", false},
+                    LikeCase{"ЂЃЄЅІЇЈЉЊЋЌЎЏ", "ђѓєѕіїјљњћќўџ", true}, LikeCase{"Ґудзик", "ґУДЗИК", true},
+                    LikeCase{"Bolt", "bOLT", true}, LikeCase{"Гайка М8 000123", "%000%", true},
+                    LikeCase{"Гайка М8 001023", "%000%", false}, LikeCase{"Гайка", "%айк%", true},
+                    LikeCase{"Гайка", "Г_йка", true}, LikeCase{"Гайка", "Г_ка", false},
                     LikeCase{"Гайка", "%", true}, LikeCase{"", "%", true}, LikeCase{"", "_", false},
-                    LikeCase{"Гайка", "%а", true}, LikeCase{"Гайка", "%%к%_", true}, LikeCase{"аааб", "%аб", true},
-                    LikeCase{"ааа", "%аб", false}, LikeCase{"Straße", "STRASSE", false},
+                    LikeCase{"Гайка", "%а", true}, LikeCase{"Гайка", "%%к%_", true},
+                    LikeCase{"аааб", "%аб", true}, LikeCase{"ааа", "%аб", false},
+                    LikeCase{"Straße", "STRASSE", false},
                     LikeCase{"ΣΊΣΥΦΟΣ", "σίσυφος", true} /* final sigma folds to sigma */,
                     LikeCase{"Ωμέγα", "ωΜΈΓΑ", true}, LikeCase{"Болт", "Бол", false}));
 
@@ -64,8 +66,12 @@ TEST(LikeFunctionTest, HandlesNullEscapeAndColumns)
                         {QStringLiteral("болт м10"), 1, 0, 1.0, 1},
                         {QStringLiteral("Гайка 100%"), 1, 0, 1.0, 1},
                         {std::nullopt, 1, 0, 1.0, 1}});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM zakaz WHERE Name LIKE :p"), {QStringLiteral("Болт%")}).toInt(), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM zakaz WHERE Name LIKE '%!%' ESCAPE '!'")).toInt(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM zakaz WHERE Name LIKE :p"), {QStringLiteral("Болт%")})
+            .toInt(),
+        2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM zakaz WHERE Name LIKE '%!%' ESCAPE '!'")).toInt(),
+              1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM zakaz WHERE Name NOT LIKE 'болт%'")).toInt(), 1);
     EXPECT_FALSE(scalar(QStringLiteral("SELECT NULL LIKE 'a'")).isValid());
     EXPECT_THROW(scalar(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'xy'")), EDBEngineError);
@@ -82,11 +88,11 @@ TEST(LikeFunctionTest, IsRegisteredDeterministic)
 TEST(CollationTest, SortsNamesInRussianOrder)
 {
     EngineFixture fixture;
-    const QStringList shuffled = {QStringLiteral("жук"),   QStringLiteral("Ёж"),    QStringLiteral("ель"),
-                                  QStringLiteral("Ель"),   QStringLiteral("ёлка"),  QStringLiteral("Ежевика"),
-                                  QStringLiteral("Болт"),  QStringLiteral("БОЛТ"),  QStringLiteral("болт"),
-                                  QStringLiteral("Анкер"), QStringLiteral("яблоко"), QStringLiteral("Bolt"),
-                                  QStringLiteral("Зубило"), QStringLiteral("Болт М8"), QStringLiteral("эмаль")};
+    const QStringList shuffled = {
+        QStringLiteral("жук"),    QStringLiteral("Ёж"),      QStringLiteral("ель"),    QStringLiteral("Ель"),
+        QStringLiteral("ёлка"),   QStringLiteral("Ежевика"), QStringLiteral("Болт"),   QStringLiteral("БОЛТ"),
+        QStringLiteral("болт"),   QStringLiteral("Анкер"),   QStringLiteral("яблоко"), QStringLiteral("Bolt"),
+        QStringLiteral("Зубило"), QStringLiteral("Болт М8"), QStringLiteral("эмаль")};
     std::vector<StockRow> rows;
     for (const QString &name : shuffled)
         rows.push_back({name, 1, 0, 1.0, 1});
@@ -97,13 +103,18 @@ TEST(CollationTest, SortsNamesInRussianOrder)
         sorted.append(query.textValue(0));
     // Names that differ only in case are equal, so they stand together in any order.
     const std::vector<QStringList> expected = {
-        {QStringLiteral("Bolt")},    {QStringLiteral("Анкер")},
+        {QStringLiteral("Bolt")},
+        {QStringLiteral("Анкер")},
         {QStringLiteral("БОЛТ"), QStringLiteral("Болт"), QStringLiteral("болт")},
-        {QStringLiteral("Болт М8")}, {QStringLiteral("Ежевика")},
+        {QStringLiteral("Болт М8")},
+        {QStringLiteral("Ежевика")},
         {QStringLiteral("Ель"), QStringLiteral("ель")},
-        {QStringLiteral("Ёж")},      {QStringLiteral("ёлка")},
-        {QStringLiteral("жук")},     {QStringLiteral("Зубило")},
-        {QStringLiteral("эмаль")},   {QStringLiteral("яблоко")}};
+        {QStringLiteral("Ёж")},
+        {QStringLiteral("ёлка")},
+        {QStringLiteral("жук")},
+        {QStringLiteral("Зубило")},
+        {QStringLiteral("эмаль")},
+        {QStringLiteral("яблоко")}};
     qsizetype at = 0;
     for (const QStringList &group : expected) {
         QStringList got = sorted.mid(at, group.size());
@@ -124,9 +135,22 @@ TEST(CollationTest, EqualityFoldsCaseWithoutTieBreak)
         const char *right;
         int sign;
     } cases[] = {
-        {"е", "ё", -1}, {"ё", "ж", -1}, {"Ё", "ж", -1}, {"ЁЖ", "ёж", 0}, {"ёж", "ЁЖ", 0}, {"ёж", "ёж", 0},
-        {"Ежи", "ёж", -1}, {"а", "А", 0}, {"Я", "а", 1}, {"abc", "ABD", -1}, {"Болт", "Болт ", -1},
-        {"abc", "ABC", 0}, {"Болт M8", "БОЛТ m8", 0}, {"Е", "ё", -1}, {"ё", "Е", 1}, {"Деталь ё", "деталь Я", -1},
+        {"е", "ё", -1},
+        {"ё", "ж", -1},
+        {"Ё", "ж", -1},
+        {"ЁЖ", "ёж", 0},
+        {"ёж", "ЁЖ", 0},
+        {"ёж", "ёж", 0},
+        {"Ежи", "ёж", -1},
+        {"а", "А", 0},
+        {"Я", "а", 1},
+        {"abc", "ABD", -1},
+        {"Болт", "Болт ", -1},
+        {"abc", "ABC", 0},
+        {"Болт M8", "БОЛТ m8", 0},
+        {"Е", "ё", -1},
+        {"ё", "Е", 1},
+        {"Деталь ё", "деталь Я", -1},
     };
     for (const auto &c : cases) {
         const QString left = QString::fromUtf8(c.left), right = QString::fromUtf8(c.right);
@@ -140,11 +164,12 @@ TEST(CollationTest, EqualityFoldsCaseWithoutTieBreak)
 TEST(CollationTest, FileStaysUsableByTheSqliteTool)
 {
     EngineFixture fixture;
-    stock()->execute(QStringLiteral("INSERT INTO zakaz (Name, Vsego) VALUES (?, ?)"), {QStringLiteral("ёлка"), 3});
+    stock()->execute(QStringLiteral("INSERT INTO zakaz (Name, Vsego) VALUES (?, ?)"),
+                     {QStringLiteral("ёлка"), 3});
     engine::Session::closeAllSessions();
     const ProcessResult read = runSqliteTool(
-        fixture.databasePath(),
-        QStringLiteral("INSERT INTO zakaz (Name) VALUES ('Bolt'); SELECT Name FROM zakaz ORDER BY name; PRAGMA integrity_check"));
+        fixture.databasePath(), QStringLiteral("INSERT INTO zakaz (Name) VALUES ('Bolt'); SELECT Name FROM "
+                                               "zakaz ORDER BY name; PRAGMA integrity_check"));
     EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
     EXPECT_EQ(read.out, QStringLiteral("Bolt\nёлка\nok\n"));
 }
@@ -152,13 +177,14 @@ TEST(CollationTest, FileStaysUsableByTheSqliteTool)
 // A bare SQLite handle, with or without the engine's text functions, to compare
 // texts the way a sort or an index does.
 class Comparer {
-public:
+  public:
     explicit Comparer(bool engineFunctions)
     {
         sqlite3_open(":memory:", &m_db);
         if (engineFunctions)
             engine::registerTextFunctions(m_db);
-        sqlite3_prepare_v2(m_db, "SELECT (?1 > ?2 COLLATE NOCASE) - (?1 < ?2 COLLATE NOCASE)", -1, &m_stmt, nullptr);
+        sqlite3_prepare_v2(m_db, "SELECT (?1 > ?2 COLLATE NOCASE) - (?1 < ?2 COLLATE NOCASE)", -1, &m_stmt,
+                           nullptr);
     }
     ~Comparer()
     {
@@ -176,7 +202,7 @@ public:
         return sign;
     }
 
-private:
+  private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
 };
@@ -201,8 +227,9 @@ int referenceOrder(const QString &left, const QString &right)
 }
 
 // The printable characters of Windows-1251 above ASCII (0x98 is unassigned).
-const char16_t Windows1251UpperHalf[] = u"ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—™љ›њќћџ\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї"
-                                        u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя";
+const char16_t Windows1251UpperHalf[] =
+    u"ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—™љ›њќћџ\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї"
+    u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя";
 
 QStringList sampleNames()
 {
@@ -216,11 +243,13 @@ QStringList sampleNames()
         // Cyrillic (the lead byte is often the same).
         names << QStringLiteral("Деталь ") + c << QStringLiteral("ДЕТАЛЬ ") + c + QStringLiteral("1");
     }
-    names << QStringLiteral("Болт") << QStringLiteral("БОЛТ") << QStringLiteral("болт") << QStringLiteral("бОлТ М8")
-          << QStringLiteral("Болт М10") << QStringLiteral("Bolt") << QStringLiteral("BOLT") << QStringLiteral("bolt 8")
-          << QStringLiteral("Ёлка") << QStringLiteral("ёлка") << QStringLiteral("Елка") << QStringLiteral("елка")
-          << QStringLiteral("Ёж") << QStringLiteral("еж") << QStringLiteral("Ежевика") << QStringLiteral("Гайка М8 Zn")
-          << QStringLiteral("гайка м8 zN") << QStringLiteral("Гайка м8") << QString() << QStringLiteral(" ");
+    names << QStringLiteral("Болт") << QStringLiteral("БОЛТ") << QStringLiteral("болт")
+          << QStringLiteral("бОлТ М8") << QStringLiteral("Болт М10") << QStringLiteral("Bolt")
+          << QStringLiteral("BOLT") << QStringLiteral("bolt 8") << QStringLiteral("Ёлка")
+          << QStringLiteral("ёлка") << QStringLiteral("Елка") << QStringLiteral("елка")
+          << QStringLiteral("Ёж") << QStringLiteral("еж") << QStringLiteral("Ежевика")
+          << QStringLiteral("Гайка М8 Zn") << QStringLiteral("гайка м8 zN") << QStringLiteral("Гайка м8")
+          << QString() << QStringLiteral(" ");
     return names;
 }
 
@@ -235,8 +264,8 @@ TEST(CollationOrderTest, MatchesTheReferenceOrderOverEveryWindows1251Character)
             const int expected = referenceOrder(left, right);
             const int got = collation(left, right);
             if (got != expected && ++wrong <= 10)
-                ADD_FAILURE() << left.toStdString() << " vs " << right.toStdString() << ": " << got << ", expected "
-                              << expected;
+                ADD_FAILURE() << left.toStdString() << " vs " << right.toStdString() << ": " << got
+                              << ", expected " << expected;
         }
     }
     EXPECT_EQ(wrong, 0);
@@ -251,7 +280,9 @@ TEST(CollationOrderTest, CyrillicLettersFollowTheAlphabetWithYoAfterYe)
         EXPECT_EQ(collation(alphabet.mid(i, 1), capitals.mid(i, 1)), 0) << i;
         for (qsizetype j = i + 1; j < alphabet.size(); ++j) {
             EXPECT_EQ(collation(alphabet.mid(i, 1), capitals.mid(j, 1)), -1) << i << " " << j;
-            EXPECT_EQ(collation(QStringLiteral("Деталь ") + capitals[j], QStringLiteral("деталь ") + alphabet[i]), 1)
+            EXPECT_EQ(
+                collation(QStringLiteral("Деталь ") + capitals[j], QStringLiteral("деталь ") + alphabet[i]),
+                1)
                 << i << " " << j;
         }
     }
@@ -263,11 +294,13 @@ TEST(CollationOrderTest, AgreesWithTheStockNocaseOnAscii)
     Comparer stockNocase(false);
     QStringList names;
     for (char c = 0x20; c < 0x7F; ++c)
-        names << QString(QChar(c)) << QStringLiteral("Ab") + QChar(c) << QStringLiteral("aB") + QChar(c) + QChar(c);
+        names << QString(QChar(c)) << QStringLiteral("Ab") + QChar(c)
+              << QStringLiteral("aB") + QChar(c) + QChar(c);
     names << QStringLiteral("abc") << QStringLiteral("ABC") << QStringLiteral("Abc ") << QString();
     for (const QString &left : names)
         for (const QString &right : names)
-            ASSERT_EQ(collation(left, right), stockNocase(left, right)) << left.toStdString() << " vs " << right.toStdString();
+            ASSERT_EQ(collation(left, right), stockNocase(left, right))
+                << left.toStdString() << " vs " << right.toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@ class ApplicationTest : public AppFixture {};
 
 TEST_F(ApplicationTest, CreateFormStoresTheGlobalFirstAndTheFirstWindowIsMain)
 {
-    Application->CreateForm(ProbeModule);  // a data module never becomes the main window
+    Application->CreateForm(ProbeModule); // a data module never becomes the main window
     Application->CreateForm(ProbeForm);
     Application->CreateForm(PlainForm);
     EXPECT_TRUE(EventLog().contains("create global=this sender=this"));
@@ -29,7 +29,8 @@ TEST_F(ApplicationTest, WindowsGoInTheReverseOfTheirCreationOrder)
     EventLog().clear();
     delete Application;
     Application = nullptr;
-    EXPECT_EQ(EventLog(), QStringList({"destroy Source", "destroy Probe2", "destroy Child1", "destroy Probe1"}));
+    EXPECT_EQ(EventLog(),
+              QStringList({"destroy Source", "destroy Probe2", "destroy Child1", "destroy Probe1"}));
 }
 
 TEST_F(ApplicationTest, AnErrorInTheCreationHandlerIsShownAndCreationGoesOn)
@@ -54,7 +55,7 @@ TEST_F(ApplicationTest, AnErrorWhileTheLayoutLoadsPropagatesUnchanged)
     EXPECT_EQ(ErrorForm, nullptr);
     EXPECT_TRUE(boxes.empty());
     TErrorForm::layoutName = "Good";
-    Application->CreateForm(ErrorForm);  // the failed window left nothing behind
+    Application->CreateForm(ErrorForm); // the failed window left nothing behind
     EXPECT_EQ(Application->MainForm(), ErrorForm);
 }
 
@@ -63,13 +64,13 @@ TEST_F(ApplicationTest, ClosingTheMainWindowEndsTheRunWithoutAQuestion)
     Application->CreateForm(PlainForm);
     Application->CreateForm(FocusForm);
     FocusForm->Show();
-    FocusForm->Close();  // not the main window: hidden
+    FocusForm->Close(); // not the main window: hidden
     EXPECT_FALSE(FocusForm->Visible());
     EXPECT_FALSE(Application->Terminated());
     PlainForm->Close();
     EXPECT_TRUE(Application->Terminated());
     EXPECT_TRUE(boxes.empty());
-    Application->Run();  // returns at once once terminated
+    Application->Run(); // returns at once once terminated
     EXPECT_FALSE(PlainForm->widget()->isVisible());
 }
 
@@ -97,7 +98,8 @@ TEST_P(TitleTest, ComesFromTheProgramFileName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TitleTest,
-                         ::testing::Values(TitleCase{"STOCK.EXE", "Stock"}, TitleCase{"Ledger.Main.exe", "Ledger"},
+                         ::testing::Values(TitleCase{"STOCK.EXE", "Stock"},
+                                           TitleCase{"Ledger.Main.exe", "Ledger"},
                                            TitleCase{"/usr/local/bin/zorvel", "Zorvel"},
                                            TitleCase{"C:\\Программы\\СКЛАД.EXE", "Склад"},
                                            TitleCase{"./ZORVEL", "Zorvel"}, TitleCase{"", ""}));
@@ -119,11 +121,13 @@ TEST_P(ShowExceptionTest, AddsAFullStopAfterACharacterAboveIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, ShowExceptionTest,
-                         ::testing::Values(StopCase{"Cannot open", "Cannot open."}, StopCase{"Done.", "Done."},
-                                           StopCase{"", ""}, StopCase{"Value 5", "Value 5."},
-                                           StopCase{"comma,", "comma,"}, StopCase{"dash-", "dash-"},
-                                           StopCase{"slash/", "slash/."}, StopCase{"Вопрос?", "Вопрос?."},
-                                           StopCase{"Кириллица", "Кириллица."}, StopCase{"space ", "space "}));
+                         ::testing::Values(StopCase{"Cannot open", "Cannot open."},
+                                           StopCase{"Done.", "Done."}, StopCase{"", ""},
+                                           StopCase{"Value 5", "Value 5."}, StopCase{"comma,", "comma,"},
+                                           StopCase{"dash-", "dash-"}, StopCase{"slash/", "slash/."},
+                                           StopCase{"Вопрос?", "Вопрос?."},
+                                           StopCase{"Кириллица", "Кириллица."},
+                                           StopCase{"space ", "space "}));
 
 TEST_F(ApplicationTest, HandleEventsShowsAnyEscapingErrorAndGoesOn)
 {
@@ -139,7 +143,10 @@ TEST_F(ApplicationTest, HandleEventsShowsAnyEscapingErrorAndGoesOn)
     EXPECT_EQ(after, 2);
 }
 
-[[noreturn]] void raiseEngineError(const QString &message) { throw EDBEngineError(message); }
+[[noreturn]] void raiseEngineError(const QString &message)
+{
+    throw EDBEngineError(message);
+}
 
 struct StartupCase {
     const char *message;
@@ -172,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, StartupErrorTextTest,
 
 // RunProgram builds its own application object, so these run without the fixture's.
 class RunProgramTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         RegisterTestClasses();
@@ -233,4 +240,4 @@ TEST_F(RunProgramTest, ANormalEndReturnsZeroWithTheTitleFromTheProgramFile)
     EXPECT_EQ(Application, nullptr);
 }
 
-}  // namespace
+} // namespace

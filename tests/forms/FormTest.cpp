@@ -10,7 +10,7 @@
 namespace {
 
 class FormTest : public AppFixture {
-protected:
+  protected:
     // Makes the window the active one, as the window system would on showing.
     static void activate(TForm *form)
     {
@@ -48,9 +48,12 @@ TEST_P(FormSizeTest, StoredOuterSizesIncludeTheFrameAndMenuBar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FormSizeTest,
-                         ::testing::Values(SizeCase{"Probe", 979, 565, 971, 519}, SizeCase{"Plain", 696, 480, 688, 453},
+                         ::testing::Values(SizeCase{"Probe", 979, 565, 971, 519},
+                                           SizeCase{"Plain", 696, 480, 688, 453},
                                            SizeCase{"Focus", 353, 304, 345, 277}),
-                         [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.window); });
+                         [](const ::testing::TestParamInfo<SizeCase> &info) {
+                             return std::string(info.param.window);
+                         });
 
 TEST_F(FormTest, StoredPlaceCaptionBorderAndIcon)
 {
@@ -86,7 +89,7 @@ TEST_P(FormAlignTest, AlignedControlsFollowTheClientArea)
         ProbeForm->SetHeight(600);
     } else {
         ProbeForm->Show();
-        ProbeForm->widget()->resize(992, 554 + 19);  // the window holds the menu bar and the client area
+        ProbeForm->widget()->resize(992, 554 + 19); // the window holds the menu bar and the client area
         QApplication::processEvents();
     }
     EXPECT_EQ(ProbeForm->ClientWidth(), 992);
@@ -112,8 +115,8 @@ TEST_P(FormModalTest, EndsWithItsResultAndHidesTheWindow)
     Application->CreateForm(FocusForm);
     bool shownModal = false;
     testing_hooks::SetModalFormHandler([&](TForm *form) {
-        shownModal = form == FocusForm && form->widget()->isVisible() && form->Modal()
-                     && form->widget()->windowModality() == Qt::ApplicationModal;
+        shownModal = form == FocusForm && form->widget()->isVisible() && form->Modal() &&
+                     form->widget()->windowModality() == Qt::ApplicationModal;
         GetParam().act(form);
     });
     EXPECT_EQ(FocusForm->ShowModal(), GetParam().result);
@@ -122,7 +125,7 @@ TEST_P(FormModalTest, EndsWithItsResultAndHidesTheWindow)
     EXPECT_FALSE(FocusForm->Visible());
     EXPECT_FALSE(FocusForm->Modal());
     EXPECT_FALSE(Application->Terminated());
-    EXPECT_EQ(Application->created().size(), 2u);  // hidden, never destroyed
+    EXPECT_EQ(Application->created().size(), 2u); // hidden, never destroyed
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -311,7 +314,7 @@ TEST_F(FormTest, SetFocusRunsTheExitStepFirstAndStopsWhenItRaises)
         EXPECT_THROW(FocusForm->Edit3->SetFocus(), EConvertError);
         EXPECT_TRUE(FocusForm->Edit1->Focused());
         EXPECT_EQ(form->ActiveControl(), FocusForm->Edit1);
-        EXPECT_TRUE(boxes.empty());  // from code the error propagates, nothing is shown
+        EXPECT_TRUE(boxes.empty()); // from code the error propagates, nothing is shown
         form->Close();
     });
     FocusForm->ShowModal();
@@ -335,4 +338,4 @@ TEST_F(FormTest, SetFocusOnAHiddenWindowChoosesItsActiveControl)
     EXPECT_EQ(focused, FocusForm->Edit3);
 }
 
-}  // namespace
+} // namespace

@@ -66,7 +66,10 @@ void TProbeForm::FormCreate(TObject *Sender)
         throw EDatabaseError("Cannot open table");
 }
 
-void TProbeForm::ProbePing(TObject *Sender) { EventLog() << "ping " + static_cast<TComponent *>(Sender)->Name(); }
+void TProbeForm::ProbePing(TObject *Sender)
+{
+    EventLog() << "ping " + static_cast<TComponent *>(Sender)->Name();
+}
 
 TProbeModule::TProbeModule(TComponent *Owner) : TDataModule(Owner, "forms/layouts/Module.layout")
 {
@@ -74,7 +77,10 @@ TProbeModule::TProbeModule(TComponent *Owner) : TDataModule(Owner, "forms/layout
     Handler("ModuleCreate", &TProbeModule::ModuleCreate);
 }
 
-void TProbeModule::ModuleCreate(TObject *) { EventLog() << "create module"; }
+void TProbeModule::ModuleCreate(TObject *)
+{
+    EventLog() << "create module";
+}
 
 TReferrerForm::TReferrerForm(TComponent *Owner) : TForm(Owner, "forms/layouts/Referrer.layout")
 {
@@ -102,7 +108,7 @@ void RegisterTestClasses()
     RegisterComponentClass<TProbe>("TProbe");
     RegisterComponentClass<TProbeControl>("TProbeControl");
     RegisterComponentClass<TExitEdit>("TExitEdit");
-    RegisterControlsClasses();  // also when the program's registration is not linked in
+    RegisterControlsClasses(); // also when the program's registration is not linked in
 }
 
 void AppFixture::SetUp()

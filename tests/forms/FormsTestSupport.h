@@ -16,7 +16,7 @@
 QStringList &EventLog();
 
 class TProbe : public TComponent {
-public:
+  public:
     explicit TProbe(TComponent *Owner) : TComponent(Owner) {}
     ~TProbe() override { EventLog() << "destroy " + Name(); }
     std::map<QString, LayoutValue> values;
@@ -33,13 +33,13 @@ public:
 };
 
 class TProbeControl : public TWinControl {
-public:
+  public:
     explicit TProbeControl(TComponent *Owner) : TWinControl(Owner) { setWidget(new QWidget); }
 };
 
 // An edit whose exit step counts its runs and can be made to fail.
 class TExitEdit : public TEdit {
-public:
+  public:
     explicit TExitEdit(TComponent *Owner) : TEdit(Owner) {}
     bool failExit = false;
     int exits = 0;
@@ -52,7 +52,7 @@ public:
 };
 
 class TProbeForm : public TForm {
-public:
+  public:
     explicit TProbeForm(TComponent *Owner);
     TPanel *Panel1 = nullptr;
     TProbeControl *Inner = nullptr;
@@ -70,7 +70,7 @@ public:
 extern TProbeForm *ProbeForm;
 
 class TProbeModule : public TDataModule {
-public:
+  public:
     explicit TProbeModule(TComponent *Owner);
     TProbe *Source = nullptr;
     void ModuleCreate(TObject *Sender);
@@ -78,7 +78,7 @@ public:
 extern TProbeModule *ProbeModule;
 
 class TReferrerForm : public TForm {
-public:
+  public:
     explicit TReferrerForm(TComponent *Owner);
     TProbe *Probe1 = nullptr;
 };
@@ -86,7 +86,7 @@ extern TReferrerForm *ReferrerForm;
 
 // A window whose layout file each test picks (layouts/<name>.layout).
 class TErrorForm : public TForm {
-public:
+  public:
     explicit TErrorForm(TComponent *Owner);
     TProbe *Probe1 = nullptr;
     TEdit *Edit1 = nullptr;
@@ -96,7 +96,7 @@ public:
 extern TErrorForm *ErrorForm;
 
 class TFocusForm : public TForm {
-public:
+  public:
     explicit TFocusForm(TComponent *Owner);
     TPanel *Panel1 = nullptr;
     TExitEdit *Edit1 = nullptr;
@@ -107,7 +107,7 @@ public:
 extern TFocusForm *FocusForm;
 
 class TPlainForm : public TForm {
-public:
+  public:
     explicit TPlainForm(TComponent *Owner) : TForm(Owner, "forms/layouts/Plain.layout") {}
 };
 extern TPlainForm *PlainForm;
@@ -116,7 +116,7 @@ void RegisterTestClasses();
 
 // An application named "zorvel" whose boxes are answered with their default button.
 class AppFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     std::vector<MessageBoxRequest> boxes;

@@ -41,7 +41,7 @@ TEST_F(LayoutReaderTest, ComponentsNestAndBelongToTheWindow)
     TProbeForm *form = ProbeForm;
     EXPECT_EQ(form->Name(), "ProbeForm");
     for (TComponent *component : std::initializer_list<TComponent *>{form->Panel1, form->Inner, form->Edit1,
-                                                                      form->Probe1, form->Child1, form->N2})
+                                                                     form->Probe1, form->Child1, form->N2})
         EXPECT_EQ(component->Owner(), form) << component->Name().toStdString();
     EXPECT_EQ(form->Inner->Parent(), form->Panel1);
     EXPECT_EQ(form->Edit1->Parent(), form);
@@ -57,7 +57,7 @@ TEST_F(LayoutReaderTest, HandlersAndReferencesAreBoundByName)
 {
     Application->CreateForm(ProbeForm);
     EXPECT_EQ(ProbeForm->Probe1->target, ProbeForm->Probe2);
-    EXPECT_EQ(ProbeForm->Probe1->self, ProbeForm->Probe2);  // "ProbeForm.Probe2" on its own window
+    EXPECT_EQ(ProbeForm->Probe1->self, ProbeForm->Probe2); // "ProbeForm.Probe2" on its own window
     ASSERT_TRUE(ProbeForm->Probe1->OnPing);
     EventLog().clear();
     ProbeForm->Probe1->OnPing(ProbeForm->Probe1);
@@ -96,15 +96,21 @@ TEST_P(LayoutErrorTest, NamesFileAndLineAndFreesTheWindow)
 INSTANTIATE_TEST_SUITE_P(
     Layouts, LayoutErrorTest,
     ::testing::Values(
-        LayoutError{"UnknownProperty", "forms/layouts/UnknownProperty.layout:5: unknown property 'Foo' of TProbe"},
+        LayoutError{"UnknownProperty",
+                    "forms/layouts/UnknownProperty.layout:5: unknown property 'Foo' of TProbe"},
         LayoutError{"UnknownClass", "forms/layouts/UnknownClass.layout:3: unknown class 'TNoSuchThing'"},
-        LayoutError{"MissingMember", "forms/layouts/MissingMember.layout:3: TErrorForm has no member 'Stranger'"},
-        LayoutError{"WrongMember", "forms/layouts/WrongMember.layout:3: member 'Edit1' does not take a TProbe"},
-        LayoutError{"UnknownHandler", "forms/layouts/UnknownHandler.layout:4: unknown handler 'NoSuchHandler'"},
+        LayoutError{"MissingMember",
+                    "forms/layouts/MissingMember.layout:3: TErrorForm has no member 'Stranger'"},
+        LayoutError{"WrongMember",
+                    "forms/layouts/WrongMember.layout:3: member 'Edit1' does not take a TProbe"},
+        LayoutError{"UnknownHandler",
+                    "forms/layouts/UnknownHandler.layout:4: unknown handler 'NoSuchHandler'"},
         LayoutError{"WrongSignature",
                     "forms/layouts/WrongSignature.layout:4: handler 'ProbePing' has the wrong signature"},
-        LayoutError{"BadValue", "forms/layouts/BadValue.layout:4: property 'Count' of TProbe: integer expected"},
-        LayoutError{"UnknownReference", "forms/layouts/UnknownReference.layout:4: unknown component 'Nobody'"},
+        LayoutError{"BadValue",
+                    "forms/layouts/BadValue.layout:4: property 'Count' of TProbe: integer expected"},
+        LayoutError{"UnknownReference",
+                    "forms/layouts/UnknownReference.layout:4: unknown component 'Nobody'"},
         LayoutError{"ControlInProbe",
                     "forms/layouts/ControlInProbe.layout:4: control 'Edit1' must stand inside a window or a "
                     "window control"},
@@ -149,8 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LayoutParserTest, NestedObjectsAndLinesAreKept)
 {
-    const LayoutObject root = ParseLayout(
-        "object Form1: TForm1\n  Caption = \"Зорвел\"\n  object Panel1: TPanel\n    Height = 95\n  end\nend\n", "f");
+    const LayoutObject root = ParseLayout("object Form1: TForm1\n  Caption = \"Зорвел\"\n  object Panel1: "
+                                          "TPanel\n    Height = 95\n  end\nend\n",
+                                          "f");
     EXPECT_EQ(root.name, "Form1");
     EXPECT_EQ(root.className, "TForm1");
     ASSERT_EQ(root.children.size(), 1u);
@@ -168,7 +175,7 @@ TEST_F(LayoutReferenceTest, ReferenceToAModuleNotYetCreatedIsBoundWhenItIs)
     EXPECT_EQ(ReferrerForm->Probe1->target, nullptr);
     EXPECT_EQ(layout_registry::pendingReferences(),
               QStringList{"forms/layouts/Referrer.layout:4: ProbeModule.Source"});
-    EXPECT_THROW(Application->Run(), Exception);  // every reference is bound before the loop starts
+    EXPECT_THROW(Application->Run(), Exception); // every reference is bound before the loop starts
 
     Application->CreateForm(ProbeModule);
     EXPECT_EQ(ReferrerForm->Probe1->target, ProbeModule->Source);
@@ -190,8 +197,8 @@ TEST_F(LayoutReferenceTest, AWindowThatGoesTakesItsWaitingReferencesAlong)
     ReferrerForm = nullptr;
     EXPECT_TRUE(layout_registry::pendingReferences().isEmpty());
     EXPECT_TRUE(Application->created().empty());
-    Application->CreateForm(ProbeModule);  // nothing left to bind into the freed window
+    Application->CreateForm(ProbeModule); // nothing left to bind into the freed window
     EXPECT_NE(ProbeModule->Source, nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -17,17 +17,17 @@ int storedInt(const std::vector<QVariant> &row, int column)
     return row.at(size_t(column)).toInt();
 }
 
-}  // namespace
+} // namespace
 
 class QuantityAdjustment : public LedgerRun {
-protected:
+  protected:
     // In query mode: finds "Вторая" and "Третья", steps to "Третья" and adds 5 to
     // its total and 2 to its sold count through the two add fields; both amounts go
     // to that row and reach the file.
     void addBothAmountsToTheThirdInQueryMode()
     {
         inSearchWindow([&] {
-            search("Т", true);  // Вторая, Третья
+            search("Т", true); // Вторая, Третья
             ASSERT_TRUE(Form2->Query1->CanModify());
             Form2->Query1->Next();
             ASSERT_EQ(currentName(), "Третья");
@@ -92,7 +92,7 @@ struct AmountCase {
     const char *label;
     QString text;
     int before;
-    std::optional<int> after;  // empty: refused with the conversion message
+    std::optional<int> after; // empty: refused with the conversion message
 };
 
 class AdjustmentAmounts : public LedgerRun, public ::testing::WithParamInterface<AmountCase> {};
@@ -114,33 +114,36 @@ TEST_P(AdjustmentAmounts, ConvertsTheAddFieldsWholeText)
             EXPECT_EQ(m_boxes[0].text, "'" + c.text + "' is not a valid integer value.");
             EXPECT_EQ(m_boxes[0].icon, MessageIcon::Error);
             EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);
-            EXPECT_EQ(Form1->Table1->State(), dsEdit);  // Edit ran, nothing written
+            EXPECT_EQ(Form1->Table1->State(), dsEdit); // Edit ran, nothing written
             EXPECT_EQ(Form1->Table1Vsego->AsInteger(), c.before);
         }
-        EXPECT_EQ(Form2->Edit2->Text(), c.text);  // the add field keeps its text
+        EXPECT_EQ(Form2->Edit2->Text(), c.text); // the add field keeps its text
     });
     EXPECT_EQ(storedInt(storedRow("Деталь"), 1), c.after.value_or(c.before));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, AdjustmentAmounts,
-    ::testing::Values(AmountCase{"Plain", "5", 10, 15}, AmountCase{"Minus", "-4", 10, 6},
-                      AmountCase{"Zero", "0", 10, 10}, AmountCase{"LeadingBlanks", "   7", 10, 17},
-                      AmountCase{"Hexadecimal", "$1F", 0, 31}, AmountCase{"Highest", "2147483647", 0, INT_MAX},
-                      AmountCase{"Lowest", "-2147483648", 0, INT_MIN},
-                      AmountCase{"Empty", "", 10, std::nullopt},
-                      AmountCase{"BeyondTheRange", "2147483648", 0, std::nullopt},
-                      AmountCase{"TrailingBlank", "7 ", 10, std::nullopt},
-                      AmountCase{"DecimalSeparator", "7.5", 10, std::nullopt},
-                      AmountCase{"Letter", "7a", 10, std::nullopt}),
-    [](const ::testing::TestParamInfo<AmountCase> &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Texts, AdjustmentAmounts,
+                         ::testing::Values(AmountCase{"Plain", "5", 10, 15}, AmountCase{"Minus", "-4", 10, 6},
+                                           AmountCase{"Zero", "0", 10, 10},
+                                           AmountCase{"LeadingBlanks", "   7", 10, 17},
+                                           AmountCase{"Hexadecimal", "$1F", 0, 31},
+                                           AmountCase{"Highest", "2147483647", 0, INT_MAX},
+                                           AmountCase{"Lowest", "-2147483648", 0, INT_MIN},
+                                           AmountCase{"Empty", "", 10, std::nullopt},
+                                           AmountCase{"BeyondTheRange", "2147483648", 0, std::nullopt},
+                                           AmountCase{"TrailingBlank", "7 ", 10, std::nullopt},
+                                           AmountCase{"DecimalSeparator", "7.5", 10, std::nullopt},
+                                           AmountCase{"Letter", "7a", 10, std::nullopt}),
+                         [](const ::testing::TestParamInfo<AmountCase> &info) {
+                             return std::string(info.param.label);
+                         });
 
 struct OverflowCase {
     const char *label;
     int before;
     QString amount;
     QString sum;
-    bool sold;  // Edit3 / prodali instead of Edit2 / Vsego
+    bool sold; // Edit3 / prodali instead of Edit2 / Vsego
 };
 
 class AdjustmentOverflow : public LedgerRun, public ::testing::WithParamInterface<OverflowCase> {};
@@ -158,7 +161,8 @@ TEST_P(AdjustmentOverflow, RefusesTheSumAndWritesNothing)
         pressEnter(edit);
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_TRUE(m_boxes[0].text.contains(c.sum)) << m_boxes[0].text.toStdString();
-        EXPECT_TRUE(m_boxes[0].text.contains(c.sold ? "'prodali'" : "'Vsego'")) << m_boxes[0].text.toStdString();
+        EXPECT_TRUE(m_boxes[0].text.contains(c.sold ? "'prodali'" : "'Vsego'"))
+            << m_boxes[0].text.toStdString();
         EXPECT_EQ(Form2->ActiveControl(), edit);
         EXPECT_EQ((c.sold ? Form1->Table1prodali : Form1->Table1Vsego)->AsInteger(), c.before);
     });
@@ -184,7 +188,7 @@ TEST_F(QuantityAdjustment, AnErrorLeavesTheRowInEditingUntilACorrectedAmount)
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0].text, "'' is not a valid integer value.");
         EXPECT_EQ(Form1->Table1->State(), dsEdit);
-        EXPECT_EQ(currentName(), "Вторая");  // not reopened
+        EXPECT_EQ(currentName(), "Вторая"); // not reopened
         Form2->Edit2->SetText("4");
         pressEnter(Form2->Edit2);
         EXPECT_EQ(Form2->ActiveControl(), Form2->Edit3);
@@ -268,11 +272,11 @@ TEST_F(QuantityAdjustment, ARowBeingInsertedIsSavedWithItsTypedValuesAndTheAmoun
 {
     start(Three);
     inSearchWindow([&] {
-        search("Т", true);  // query mode: Вторая, Третья
+        search("Т", true); // query mode: Вторая, Третья
         event([] { Form2->DBNavigator1->BtnClick(nbInsert); });
         ASSERT_EQ(Form2->Query1->State(), dsInsert);
         type(Form2->DBEdit1, "Новая");
-        Form2->Edit2->SetFocus();  // leaving the name writes it into the row
+        Form2->Edit2->SetFocus(); // leaving the name writes it into the row
         Form2->Edit2->SetText("3");
         pressEnter(Form2->Edit2);
         EXPECT_EQ(Form2->Query1->State(), dsBrowse);

@@ -11,7 +11,7 @@ namespace {
 
 const std::vector<StockRow> Three = {Item("Первая", 10, 1), Item("Вторая", 20, 2), Item("Третья", 30, 3)};
 
-}  // namespace
+} // namespace
 
 using CommandFailure = LedgerRun;
 
@@ -27,9 +27,9 @@ TEST_F(CommandFailure, ASearchTheEngineRejectsLeavesTheModeAndTheTableAlone)
         EXPECT_TRUE(Form2->Visible());
         EXPECT_EQ(shownDataSet(), Form1->Table1);
         EXPECT_FALSE(Form2->Query1->Active());
-        EXPECT_EQ(Form2->Query1->SQL()->Count(), 4);  // holds the new statement
+        EXPECT_EQ(Form2->Query1->SQL()->Count(), 4); // holds the new statement
         EXPECT_TRUE(Form1->Table1->Active());
-        EXPECT_EQ(currentName(), "Третья");  // not reopened
+        EXPECT_EQ(currentName(), "Третья"); // not reopened
     });
     m_db->exec("ALTER TABLE zakaz_old RENAME TO zakaz");
 }
@@ -133,6 +133,6 @@ TEST_F(CommandFailure, AnOpenThatFailsAfterTheRunLeavesQueryModeWithoutRows)
         EXPECT_FALSE(Form2->Query1->Active());
         EXPECT_EQ(Form2->DBEdit1->Text(), "");
         EXPECT_TRUE(Form1->Table1->Active());
-        EXPECT_EQ(Form1->Table1Name->AsString(), "Третья");  // not reopened
+        EXPECT_EQ(Form1->Table1Name->AsString(), "Третья"); // not reopened
     });
 }

@@ -16,15 +16,17 @@ TEST_F(EnterChain, EnterMovesTheCaretAlongTheItemFieldsWithoutConsumingTheKey)
 {
     start({Item("Болт", 10, 3, 2.5)});
     inSearchWindow([&] {
-        const std::vector<std::pair<TDBEdit *, TDBEdit *>> chain = {
-            {Form2->DBEdit1, Form2->DBEdit2}, {Form2->DBEdit2, Form2->DBEdit3}, {Form2->DBEdit3, Form2->DBEdit4}};
+        const std::vector<std::pair<TDBEdit *, TDBEdit *>> chain = {{Form2->DBEdit1, Form2->DBEdit2},
+                                                                    {Form2->DBEdit2, Form2->DBEdit3},
+                                                                    {Form2->DBEdit3, Form2->DBEdit4}};
         for (const auto &[from, to] : chain) {
             from->SetFocus();
             pressEnter(from);
             EXPECT_EQ(Form2->ActiveControl(), to) << from->Name().toStdString();
         }
         const std::vector<void (TForm2::*)(TObject *, Char &)> handlers = {
-            &TForm2::DBEdit1KeyPress, &TForm2::DBEdit2KeyPress, &TForm2::DBEdit3KeyPress, &TForm2::DBEdit4KeyPress};
+            &TForm2::DBEdit1KeyPress, &TForm2::DBEdit2KeyPress, &TForm2::DBEdit3KeyPress,
+            &TForm2::DBEdit4KeyPress};
         for (auto handler : handlers) {
             Char key(13);
             event([&] { (Form2->*handler)(nullptr, key); });
@@ -44,8 +46,10 @@ TEST_F(EnterChain, InsertThenTheFourFieldsAddsTheItem)
         event([] { Form2->DBNavigator1->BtnClick(nbInsert); });
         EXPECT_EQ(Form1->Table1->State(), dsInsert);
         EXPECT_EQ(Form2->ActiveControl(), Form2->DBEdit1);
-        const std::vector<std::pair<TDBEdit *, QString>> entries = {
-            {Form2->DBEdit1, "Шплинт"}, {Form2->DBEdit2, "12"}, {Form2->DBEdit3, "4"}, {Form2->DBEdit4, "1.5"}};
+        const std::vector<std::pair<TDBEdit *, QString>> entries = {{Form2->DBEdit1, "Шплинт"},
+                                                                    {Form2->DBEdit2, "12"},
+                                                                    {Form2->DBEdit3, "4"},
+                                                                    {Form2->DBEdit4, "1.5"}};
         for (const auto &[edit, text] : entries) {
             EXPECT_EQ(Form2->ActiveControl(), edit);
             type(edit, text);
@@ -107,7 +111,8 @@ TEST_F(EnterChain, AnInvalidQuantityKeepsTheCaretWithItsTextSelected)
             pressEnter(edit);
             ASSERT_EQ(m_boxes.size(), 1u);
             // The box adds no full stop after a closing quote mark.
-            EXPECT_EQ(m_boxes[0].text, "'" + c.text + "' is not a valid integer value for field '" + c.field + "'");
+            EXPECT_EQ(m_boxes[0].text,
+                      "'" + c.text + "' is not a valid integer value for field '" + c.field + "'");
             EXPECT_EQ(Form2->ActiveControl(), edit);
             EXPECT_EQ(edit->SelLength(), c.text.size());
             EXPECT_EQ(Form1->Table1->State(), dsEdit);
@@ -131,7 +136,7 @@ TEST_F(AddFieldFocus, EnterMovesEditTwoToEditThreeAndBack)
             pressEnter(dynamic_cast<TEdit *>(Form2->ActiveControl()));
             EXPECT_EQ(Form2->ActiveControl(), next);
             EXPECT_TRUE(next->Focused());
-            EXPECT_EQ(next->SelLength(), 1);  // focus from code selects the whole text
+            EXPECT_EQ(next->SelLength(), 1); // focus from code selects the whole text
         }
     });
     EXPECT_TRUE(m_boxes.empty());
@@ -171,7 +176,7 @@ struct NavigatorClicks {
 const std::vector<StockRow> ThreeItems = {Item("Первая", 10, 1, 1.5), Item("Вторая", 20, 2, 2.5),
                                           Item("Третья", 30, 3, 3.5)};
 
-}  // namespace
+} // namespace
 
 TEST_F(EnterChain, EnterInThePriceWhileBrowsingRereadsTheRowsAndKeepsTheCurrentOne)
 {
@@ -179,17 +184,19 @@ TEST_F(EnterChain, EnterInThePriceWhileBrowsingRereadsTheRowsAndKeepsTheCurrentO
     inSearchWindow([&] {
         for (const bool queryMode : {false, true}) {
             if (queryMode)
-                search("Т", true);  // Вторая, Третья
+                search("Т", true); // Вторая, Третья
             shownDataSet()->First();
             shownDataSet()->Next();
             const QString current = currentName();
-            m_db->exec(QString("UPDATE zakaz SET Vsego = %1 WHERE Name = '%2'").arg(queryMode ? 77 : 66).arg(current));
+            m_db->exec(QString("UPDATE zakaz SET Vsego = %1 WHERE Name = '%2'")
+                           .arg(queryMode ? 77 : 66)
+                           .arg(current));
             Form2->DBEdit4->SetFocus();
             NavigatorClicks clicks;
             pressEnter(Form2->DBEdit4);
             EXPECT_EQ(clicks.buttons, std::vector<TNavigateBtn>({nbRefresh}));
             EXPECT_EQ(currentName(), current);
-            EXPECT_EQ(Form2->DBEdit2->Text(), queryMode ? "77" : "66");  // read again
+            EXPECT_EQ(Form2->DBEdit2->Text(), queryMode ? "77" : "66"); // read again
             EXPECT_EQ(shownDataSet()->State(), dsBrowse);
             EXPECT_EQ(Form2->ActiveControl(), Form2->DBEdit4);
         }
@@ -223,7 +230,7 @@ TEST_F(EnterChain, InsertPostsTheUnpostedChangeOfTheCurrentRowFirst)
 {
     start(ThreeItems);
     inSearchWindow([&] {
-        retype(Form2->DBEdit1, "Исправлена");  // still only in the field, not in the row
+        retype(Form2->DBEdit1, "Исправлена"); // still only in the field, not in the row
         EXPECT_EQ(Form1->Table1->State(), dsEdit);
         NavigatorClicks clicks;
         event([] { Form2->DBNavigator1->BtnClick(nbInsert); });
@@ -263,12 +270,12 @@ struct RefusedRowCase {
     const char *label;
     QString price;
     bool engineRefuses;
-    QString message;  // empty: the engine's own, which holds "refused"
+    QString message; // empty: the engine's own, which holds "refused"
 };
 
 class RefusedRow : public LedgerRun, public ::testing::WithParamInterface<RefusedRowCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(RefusedRow, StaysInEditingWithItsValuesAndTheCaretInThePrice)
 {
@@ -334,7 +341,7 @@ TEST_F(EnterChain, TabWritesTheTypedTextIntoTheRowButPostsNothing)
         retype(Form2->DBEdit2, "44");
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
         QApplication::sendEvent(QApplication::focusWidget(), &tab);
-        EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2);  // the tab order, not the Enter chain
+        EXPECT_EQ(Form2->ActiveControl(), Form2->Edit2); // the tab order, not the Enter chain
         EXPECT_EQ(Form1->Table1->State(), dsEdit);
         EXPECT_EQ(Form1->Table1Vsego->AsInteger(), 44);
         EXPECT_EQ(storedRow("Вторая").at(1).toInt(), 20);

@@ -17,7 +17,7 @@ struct ExitCase {
 
 class ExitWithoutSaving : public LedgerRun, public ::testing::WithParamInterface<ExitCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(ExitWithoutSaving, DropsTheRowBeingEdited)
 {
@@ -28,7 +28,7 @@ TEST_P(ExitWithoutSaving, DropsTheRowBeingEdited)
     Form1->Table1Vsego->SetAsInteger(77);
     GetParam().close();
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_TRUE(m_boxes.empty());  // no question
+    EXPECT_TRUE(m_boxes.empty()); // no question
     finish();
     EXPECT_EQ(storedNames(), QStringList({"Болт", "Гайка"}));
     EXPECT_EQ(storedRow("Гайка").at(1).toInt(), 5);
@@ -36,7 +36,8 @@ TEST_P(ExitWithoutSaving, DropsTheRowBeingEdited)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ExitWithoutSaving,
-    ::testing::Values(ExitCase{"ExitCommand", [] { Application->HandleEvents([] { Form1->N2Click(Form1->N2); }); }},
+    ::testing::Values(ExitCase{"ExitCommand",
+                               [] { Application->HandleEvents([] { Form1->N2Click(Form1->N2); }); }},
                       ExitCase{"CloseBox",
                                [] {
                                    Form1->Show();

@@ -15,7 +15,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-StockRow Item(const QString &name, std::optional<int> vsego, std::optional<int> prodali, std::optional<double> cena)
+StockRow Item(const QString &name, std::optional<int> vsego, std::optional<int> prodali,
+              std::optional<double> cena)
 {
     StockRow row;
     row.name = name;
@@ -49,7 +50,7 @@ void LedgerRun::start(const std::vector<StockRow> &rows)
     m_application = std::make_unique<TApplication>();
     Application = m_application.get();
     Application->Initialize();
-    ZorvelCreateForms();  // the program's own start-up, without the message loop
+    ZorvelCreateForms(); // the program's own start-up, without the message loop
 }
 
 void LedgerRun::finish()
@@ -102,7 +103,7 @@ QWidget *keyTarget(TWinControl *control)
     return control->widget();
 }
 
-}  // namespace
+} // namespace
 
 void LedgerRun::type(TWinControl *control, const QString &text)
 {
@@ -161,7 +162,8 @@ QStringList LedgerRun::storedNames()
 
 std::vector<QVariant> LedgerRun::storedRow(const QString &name)
 {
-    for (const auto &row : m_db->query(QStringLiteral("SELECT Name, Vsego, prodali, Cena FROM zakaz ORDER BY \"№\"")))
+    for (const auto &row :
+         m_db->query(QStringLiteral("SELECT Name, Vsego, prodali, Cena FROM zakaz ORDER BY \"№\"")))
         if (row.at(0).toString() == name)
             return row;
     ADD_FAILURE() << "no stored row named " << name.toStdString();

@@ -10,13 +10,13 @@
 #include "platform/forms/Forms.h"
 
 #include <QString>
-#include <qnamespace.h>
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <qnamespace.h>
 #include <vector>
 
 // Readable texts in failure output.
@@ -34,7 +34,7 @@ StockRow Item(const QString &name, std::optional<int> vsego = {}, std::optional<
               std::optional<double> cena = {});
 
 class LedgerRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -73,7 +73,7 @@ protected:
     QString currentName();
     // Stored rows straight from the database, in item-number order.
     QStringList storedNames();
-    std::vector<QVariant> storedRow(const QString &name);  // Name, Vsego, prodali, Cena
+    std::vector<QVariant> storedRow(const QString &name); // Name, Vsego, prodali, Cena
     TDataSet *shownDataSet();
 
     std::vector<MessageBoxRequest> m_boxes;

@@ -7,11 +7,11 @@
 namespace {
 
 const std::vector<StockRow> Stock = {
-    Item("Втулка", 10, 3),  // 7 left
-    Item("Амортизатор", 3, 7),  // over-sold
-    Item("Болт", 5, 5),  // nothing left
-    Item("Гайка", {}, 5),  // no total: in neither list
-    Item("Диск", 10, {}),  // nothing sold recorded: in neither list
+    Item("Втулка", 10, 3),     // 7 left
+    Item("Амортизатор", 3, 7), // over-sold
+    Item("Болт", 5, 5),        // nothing left
+    Item("Гайка", {}, 5),      // no total: in neither list
+    Item("Диск", 10, {}),      // nothing sold recorded: in neither list
     Item("Жиклёр", 2, 1),
 };
 
@@ -24,7 +24,7 @@ struct ListCase {
 
 class StockLists : public LedgerRun, public ::testing::WithParamInterface<ListCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(StockLists, ShowTheirItemsByNameInQueryMode)
 {
@@ -35,7 +35,8 @@ TEST_P(StockLists, ShowTheirItemsByNameInQueryMode)
     Form1->Table1Name->SetAsString("Не сохранится");
     event([&] { (Form2->*c.command)(nullptr); });
     EXPECT_TRUE(m_boxes.empty());
-    EXPECT_EQ(Form2->Query1->SQL()->Lines(), QStringList({"SELECT *", "from zakaz", c.condition, "order by name"}));
+    EXPECT_EQ(Form2->Query1->SQL()->Lines(),
+              QStringList({"SELECT *", "from zakaz", c.condition, "order by name"}));
     EXPECT_EQ(shownDataSet(), Form2->Query1);
     EXPECT_EQ(Form1->Table1->State(), dsBrowse);
     EXPECT_EQ(Form1->Table1Name->AsString(), "Втулка");
@@ -43,12 +44,11 @@ TEST_P(StockLists, ShowTheirItemsByNameInQueryMode)
     EXPECT_EQ(shownNames(), c.names);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, StockLists,
-                         ::testing::Values(ListCase{"InStock", &TForm2::N2Click, "where vsego>prodali",
-                                                    {"Втулка", "Жиклёр"}},
-                                           ListCase{"SoldOut", &TForm2::N3Click, "where vsego<=prodali",
-                                                    {"Амортизатор", "Болт"}}),
-                         [](const ::testing::TestParamInfo<ListCase> &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Lists, StockLists,
+    ::testing::Values(ListCase{"InStock", &TForm2::N2Click, "where vsego>prodali", {"Втулка", "Жиклёр"}},
+                      ListCase{"SoldOut", &TForm2::N3Click, "where vsego<=prodali", {"Амортизатор", "Болт"}}),
+    [](const ::testing::TestParamInfo<ListCase> &info) { return std::string(info.param.label); });
 
 using AllRecords = LedgerRun;
 
@@ -61,7 +61,7 @@ TEST_F(AllRecords, ReturnsToTableModeAndKeepsTheQueryOpen)
     EXPECT_EQ(shownDataSet(), Form1->Table1);
     EXPECT_EQ(Form1->DBGrid1->DataSet(), Form1->Table1);
     EXPECT_TRUE(Form2->Query1->Active());
-    EXPECT_EQ(Form2->Query1Name->AsString(), "Болт");  // untouched, still on its row
+    EXPECT_EQ(Form2->Query1Name->AsString(), "Болт"); // untouched, still on its row
     EXPECT_EQ(currentName(), "Втулка");
     EXPECT_EQ(shownNames(), QStringList({"Втулка", "Амортизатор", "Болт", "Гайка", "Диск", "Жиклёр"}));
 }

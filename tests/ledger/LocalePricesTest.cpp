@@ -6,9 +6,9 @@
 #include "LedgerFixture.h"
 
 #include "common/UserLocale.h"
-#include "platform/dbcontrols/Beep.h"
 #include "ledger/Unit1.h"
 #include "ledger/Unit2.h"
+#include "platform/dbcontrols/Beep.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QAbstractScrollArea>

@@ -2,9 +2,9 @@
 // window shows the first row's price and what a price typed into its grid is
 // taken as, then ending the run. The locale comes from the environment; the
 // first line tells whether the C library took it.
-#include "platform/forms/Forms.h"
 #include "ledger/MainBlock.h"
 #include "ledger/Unit1.h"
+#include "platform/forms/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QTimer>
@@ -25,7 +25,8 @@ void ProbeMainBlock()
                 Form1->Table1Cena->SetText("7" + QString(FormatSettings().DecimalSeparator) + "25");
                 Form1->Table1->Post();
             });
-            std::printf("typed=%s\n", QString::number(Form1->Table1Cena->AsFloat(), 'f', 2).toUtf8().constData());
+            std::printf("typed=%s\n",
+                        QString::number(Form1->Table1Cena->AsFloat(), 'f', 2).toUtf8().constData());
             std::fflush(stdout);
         }
         if (Application)
@@ -34,7 +35,7 @@ void ProbeMainBlock()
     ZorvelMainBlock();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

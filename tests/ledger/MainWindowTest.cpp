@@ -6,9 +6,9 @@
 
 #include "about/Unit3.h"
 #include "about/Unit9.h"
-#include "platform/dbcontrols/Beep.h"
 #include "ledger/Unit1.h"
 #include "ledger/Unit2.h"
+#include "platform/dbcontrols/Beep.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QAbstractScrollArea>
@@ -30,7 +30,7 @@ enum GridColumn { ColCena, ColNumber, ColName, ColVsego, ColProdali, ColOstalos 
 const QStringList ColumnFields = {"Cena", "№", "Name", "Vsego", "prodali", "Ostalos"};
 
 class MainWindow : public LedgerRun {
-protected:
+  protected:
     void TearDown() override
     {
         testing_hooks::SetBeepHandler(nullptr);
@@ -75,7 +75,7 @@ protected:
     int m_beeps = 0;
 };
 
-}  // namespace
+} // namespace
 
 // ---- the grid's columns ----
 
@@ -105,7 +105,7 @@ TEST_F(MainWindow, GridShowsTheSixColumnsTitledByFieldNameInBothModes)
         checkColumns(Form2->Query1);
         EXPECT_EQ(grid()->dataLink()->RecordCount(), 2);
         EXPECT_EQ(shownNames(), QStringList({"Болт М6", "Болт М8"}));
-        event([] { Form2->N5->Click(); });  // "Все записи"
+        event([] { Form2->N5->Click(); }); // "Все записи"
         EXPECT_EQ(shownDataSet(), Form1->Table1);
         checkColumns(Form1->Table1);
         EXPECT_EQ(grid()->dataLink()->RecordCount(), 3);
@@ -122,7 +122,7 @@ TEST_F(MainWindow, RemainingQuantityTakesNoKeysAndShowsTheComputedValueAfterPost
     typeInGrid("99");
     key(Qt::Key_Delete);
     key(Qt::Key_Backspace);
-    key(Qt::Key_F2);  // the editor opens read-only; nothing typed there goes in
+    key(Qt::Key_F2); // the editor opens read-only; nothing typed there goes in
     typeInGrid("5");
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Form1->Table1->State(), dsBrowse);
@@ -132,7 +132,7 @@ TEST_F(MainWindow, RemainingQuantityTakesNoKeysAndShowsTheComputedValueAfterPost
     grid()->SetSelectedIndex(ColVsego);
     typeInGrid("25");
     EXPECT_EQ(Form1->Table1->State(), dsEdit);
-    grid()->SetSelectedIndex(ColOstalos);  // leaving the cell writes its text
+    grid()->SetSelectedIndex(ColOstalos); // leaving the cell writes its text
     EXPECT_EQ(Form1->Table1Ostalos->Text(), "22");
     clickButton(nbPost);
     EXPECT_EQ(Form1->Table1->State(), dsBrowse);
@@ -149,7 +149,7 @@ TEST_F(MainWindow, DownOnTheLastRowAppendsAndUpDropsTheUntouchedRow)
     key(Qt::Key_Down);
     EXPECT_EQ(Form1->Table1->State(), dsInsert);
     EXPECT_EQ(grid()->dataLink()->RecordCount(), 3);
-    key(Qt::Key_Down);  // Down on the untouched new row does nothing
+    key(Qt::Key_Down); // Down on the untouched new row does nothing
     EXPECT_EQ(Form1->Table1->State(), dsInsert);
     EXPECT_EQ(grid()->dataLink()->RecordCount(), 3);
     key(Qt::Key_Up);
@@ -165,7 +165,7 @@ TEST_F(MainWindow, PriceTakesTheLocalesDecimalSeparator)
     struct Case {
         QChar separator;
         QString typed;
-        QString refused;  // the other separator, dropped with a beep
+        QString refused; // the other separator, dropped with a beep
         QString shown;
     };
     for (const Case &c : {Case{',', "12,5", ".", "12,5"}, Case{'.', "12.5", ",", "12.5"}}) {
@@ -213,7 +213,8 @@ TEST(ProgramLocale, PricesFollowTheLocalesDecimalSeparator)
         probe.start(QStringLiteral(LOCALE_PROBE_PATH), {});
         ASSERT_TRUE(probe.waitForFinished(60000));
         EXPECT_EQ(probe.exitCode(), 0);
-        const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         EXPECT_EQ(lines, QStringList({"c-library-point=" + c.cLibraryPoint, "separator=" + c.separator,
                                       "shown=" + c.shown, "typed=7.25"}));
     }
@@ -225,7 +226,7 @@ TEST_F(MainWindow, NavigatorDeleteAsksAndOnlyOkDeletes)
 {
     start({Item("Болт", 10, 3), Item("Гайка", 5, 1), Item("Шайба", 2, 0)});
     key(Qt::Key_Down);
-    answerBoxesWith(1);  // Cancel
+    answerBoxesWith(1); // Cancel
     clickButton(nbDelete);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].caption, "Confirm");
@@ -235,7 +236,7 @@ TEST_F(MainWindow, NavigatorDeleteAsksAndOnlyOkDeletes)
     EXPECT_EQ(storedNames(), QStringList({"Болт", "Гайка", "Шайба"}));
     EXPECT_EQ(currentName(), "Гайка");
 
-    answerBoxesWith(0);  // OK
+    answerBoxesWith(0); // OK
     clickButton(nbDelete);
     EXPECT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(storedNames(), QStringList({"Болт", "Шайба"}));
@@ -250,7 +251,7 @@ TEST_F(MainWindow, NavigatorDeleteOnAnUnpostedNewRowOnlyDropsIt)
     grid()->SetSelectedIndex(ColName);
     typeInGrid("Новая");
     EXPECT_EQ(Form1->Table1->State(), dsInsert);
-    clickButton(nbDelete);  // answered OK
+    clickButton(nbDelete); // answered OK
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(Form1->Table1->State(), dsBrowse);
     EXPECT_EQ(storedNames(), QStringList({"Болт", "Гайка"}));
@@ -281,7 +282,7 @@ TEST_F(MainWindow, NavigatorPostWhileACellIsTypedPostsThatText)
     grid()->SetSelectedIndex(ColName);
     typeInGrid("Втулка");
     ASSERT_TRUE(grid()->EditorMode());
-    EXPECT_EQ(Form1->Table1Name->AsString(), "Болт");  // still only in the cell
+    EXPECT_EQ(Form1->Table1Name->AsString(), "Болт"); // still only in the cell
     clickButton(nbPost);
     EXPECT_EQ(Form1->Table1->State(), dsBrowse);
     EXPECT_EQ(storedNames(), QStringList({"Втулка"}));
@@ -298,7 +299,7 @@ struct ModalCase {
 };
 
 class MainWindowWhileModal : public MainWindow, public ::testing::WithParamInterface<ModalCase> {
-protected:
+  protected:
     QWindow *mainWindow() const { return Form1->widget()->windowHandle(); }
     // Places in the main window, for input sent through the window system as the
     // user gives it (and as a modal window blocks it).
@@ -314,7 +315,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_P(MainWindowWhileModal, GridAndMenuTakeNoInput)
 {
@@ -364,9 +365,10 @@ TEST_P(MainWindowWhileModal, GridAndMenuTakeNoInput)
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, MainWindowWhileModal,
-    ::testing::Values(ModalCase{"SearchWindow", [] { Form1->N4Click(Form1->N4); }, []() -> TForm * { return Form2; }},
-                      ModalCase{"AboutBox", [] { Form1->N6Click(Form1->N6); }, []() -> TForm * { return Form3; }},
-                      ModalCase{"HelpWindow", [] { Form1->N8Click(Form1->N8); }, []() -> TForm * { return Form9; }}),
+    ::testing::Values(
+        ModalCase{"SearchWindow", [] { Form1->N4Click(Form1->N4); }, []() -> TForm * { return Form2; }},
+        ModalCase{"AboutBox", [] { Form1->N6Click(Form1->N6); }, []() -> TForm * { return Form3; }},
+        ModalCase{"HelpWindow", [] { Form1->N8Click(Form1->N8); }, []() -> TForm * { return Form9; }}),
     [](const ::testing::TestParamInfo<ModalCase> &info) { return std::string(info.param.label); });
 
 TEST_F(MainWindow, AltF4InAModalWindowClosesOnlyThatWindow)
@@ -411,7 +413,7 @@ struct EndCase {
 
 class MainWindowEnd : public MainWindow, public ::testing::WithParamInterface<EndCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(MainWindowEnd, EndsWithoutAQuestionDroppingTheTypedRowKeepingThePostedOne)
 {
@@ -420,7 +422,7 @@ TEST_P(MainWindowEnd, EndsWithoutAQuestionDroppingTheTypedRowKeepingThePostedOne
     QCoreApplication::processEvents();
     grid()->SetSelectedIndex(ColName);
     typeInGrid("Сохранится");
-    key(Qt::Key_Down);  // moving off the row posts it
+    key(Qt::Key_Down); // moving off the row posts it
     typeInGrid("Пропадёт");
     grid()->SetSelectedIndex(ColVsego);
     typeInGrid("77");
@@ -449,16 +451,21 @@ TEST_P(MainWindowEnd, DropsAnAppendedRowThatWasTypedButNotPosted)
     EXPECT_EQ(storedNames(), QStringList({"Болт"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, MainWindowEnd,
-    ::testing::Values(EndCase{"ExitCommand", [] { Form1->N2->Click(); }},
-                      EndCase{"CloseBox",
-                              [] {
-                                  QCloseEvent close;
-                                  QApplication::sendEvent(Form1->widget(), &close);
-                              }},
-                      EndCase{"AltF4", [] { QTest::keyClick(Form1->widget()->windowHandle(), Qt::Key_F4, Qt::AltModifier); }}),
-    [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Ways, MainWindowEnd,
+                         ::testing::Values(EndCase{"ExitCommand", [] { Form1->N2->Click(); }},
+                                           EndCase{"CloseBox",
+                                                   [] {
+                                                       QCloseEvent close;
+                                                       QApplication::sendEvent(Form1->widget(), &close);
+                                                   }},
+                                           EndCase{"AltF4",
+                                                   [] {
+                                                       QTest::keyClick(Form1->widget()->windowHandle(),
+                                                                       Qt::Key_F4, Qt::AltModifier);
+                                                   }}),
+                         [](const ::testing::TestParamInfo<EndCase> &info) {
+                             return std::string(info.param.label);
+                         });
 
 // ---- title and icon ----
 
@@ -497,7 +504,7 @@ TEST_F(MainWindow, EveryWindowShowsTheProgramIcon)
 namespace {
 
 class MillionRows : public MainWindow {
-protected:
+  protected:
     void SetUp() override
     {
         MainWindow::SetUp();
@@ -514,7 +521,7 @@ protected:
     int m_rowsRead = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MillionRows, TheGridAsksOnlyForTheRowsOnScreen)
 {
@@ -531,7 +538,7 @@ TEST_F(MillionRows, TheGridAsksOnlyForTheRowsOnScreen)
         const char *what;
         int key;
         Qt::KeyboardModifiers modifiers;
-        int number;  // the item number the table then stands on; 0: not checked
+        int number; // the item number the table then stands on; 0: not checked
     };
     for (const Move &move : {Move{"Ctrl+End", Qt::Key_End, Qt::ControlModifier, RowCount},
                              Move{"Page Up", Qt::Key_PageUp, Qt::NoModifier, 0},

@@ -6,10 +6,10 @@
 #include "ledger/Unit2.h"
 #include "ledger/Unit8.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <functional>
@@ -42,10 +42,10 @@ QStringList columnNames()
     return names;
 }
 
-}  // namespace
+} // namespace
 
 class PickList : public LedgerRun {
-protected:
+  protected:
     // The search window's "Выбрать запчасть из списка", run as the user's event.
     void openPickList()
     {
@@ -79,7 +79,7 @@ TEST_F(PickList, ClickingAnItemChoosesItClosesTheListAndFocusesTheTotalsAddField
         [&] {
             listShown = Form8->Visible();
             EXPECT_EQ(Form8->DBGrid1->Columns()->Count(), 6);
-            clickCell(2, 1);  // "Name" of the second row
+            clickCell(2, 1); // "Name" of the second row
             EXPECT_EQ(Form8->ModalResult(), mrCancel);
         });
     EXPECT_TRUE(listShown);
@@ -95,13 +95,13 @@ TEST_F(PickList, ClicksOnTheTitlesOrTheIndicatorDoNotChoose)
             Form2->Edit3->SetFocus();
             openPickList();
             EXPECT_FALSE(Form8->Visible());
-            EXPECT_EQ(Form2->ActiveControl(), Form2->Edit3);  // closed as by its close box
+            EXPECT_EQ(Form2->ActiveControl(), Form2->Edit3); // closed as by its close box
         },
         [&] {
-            clickCell(2, -1);  // title row
+            clickCell(2, -1); // title row
             EXPECT_EQ(Form8->ModalResult(), mrNone);
             EXPECT_EQ(currentName(), "Болт");
-            clickCell(-1, 2);  // indicator of the third row: current, not chosen
+            clickCell(-1, 2); // indicator of the third row: current, not chosen
             EXPECT_EQ(Form8->ModalResult(), mrNone);
             EXPECT_EQ(currentName(), "Шайба");
         });
@@ -113,7 +113,7 @@ TEST_F(PickList, ListsTheSearchResultInQueryMode)
     start(Parts);
     inSearchWindow(
         [&] {
-            search("а", true);  // Гайка, Шайба
+            search("а", true); // Гайка, Шайба
             openPickList();
             EXPECT_EQ(currentName(), "Шайба");
         },
@@ -152,7 +152,7 @@ TEST_F(PickList, AClickOnTheCurrentCellOpensTheReadOnlyEditorInsteadOfChoosing)
             EXPECT_EQ(currentName(), "Болт");
         },
         [&] {
-            ASSERT_EQ(Form8->DBGrid1->SelectedIndex(), 0);  // the first column at the first showing
+            ASSERT_EQ(Form8->DBGrid1->SelectedIndex(), 0); // the first column at the first showing
             clickCell(0, 0);
             EXPECT_EQ(Form8->ModalResult(), mrNone);
             EXPECT_TRUE(Form8->DBGrid1->EditorMode());
@@ -179,7 +179,7 @@ TEST_F(PickList, AnEmptyListShowsOneBlankRowWhoseClickClosesWithNoCurrentItem)
             EXPECT_EQ(Form2->Query1->State(), dsBrowse);
         },
         [&] {
-            clickCell(0, 0);  // the current cell: editor, no choice
+            clickCell(0, 0); // the current cell: editor, no choice
             EXPECT_EQ(Form8->ModalResult(), mrNone);
             clickCell(3, 0);
             EXPECT_EQ(Form8->ModalResult(), mrCancel);
@@ -199,7 +199,7 @@ TEST_F(PickList, TheCloseBoxClosesWithoutMovingTheCaret)
             EXPECT_EQ(Form2->ActiveControl(), Form2->Edit3);
             reactivate(Form2);
             EXPECT_TRUE(Form2->Edit3->Focused());
-            EXPECT_EQ(currentName(), "Шайба");  // the row last made current in the list
+            EXPECT_EQ(currentName(), "Шайба"); // the row last made current in the list
         },
         [&] {
             pressKey(Qt::Key_Down);
@@ -216,12 +216,12 @@ namespace {
 // Remembers whether the grid held the focus when its cells were last painted:
 // the current cell is marked only then.
 class PaintWatch : public QObject {
-public:
+  public:
     explicit PaintWatch(TDBGrid *grid) : m_grid(grid) { grid->viewport()->installEventFilter(this); }
     ~PaintWatch() override { m_grid->viewport()->removeEventFilter(this); }
     bool lastPaintMarked() const { return m_painted && m_marked; }
 
-protected:
+  protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint) {
@@ -231,13 +231,13 @@ protected:
         return false;
     }
 
-private:
+  private:
     TDBGrid *m_grid;
     bool m_painted = false;
     bool m_marked = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PickList, OpensScrolledToItsFirstColumnWithTheCurrentCellMarked)
 {
@@ -268,7 +268,7 @@ TEST_F(PickList, OpensScrolledToItsFirstColumnWithTheCurrentCellMarked)
     inSearchWindow(
         [&] {
             for (size_t i = 0; i < openings.size(); ++i) {
-                reactivate(Form2);  // as the window system does when the list closes
+                reactivate(Form2); // as the window system does when the list closes
                 if (i == 3)
                     search("Гайка");
                 watch = std::make_unique<PaintWatch>(grid);
@@ -278,13 +278,13 @@ TEST_F(PickList, OpensScrolledToItsFirstColumnWithTheCurrentCellMarked)
         [&] {
             const Opening &opening = openings[opened++];
             SCOPED_TRACE(opening.name);
-            QCoreApplication::processEvents();  // the paint after the focus has arrived
+            QCoreApplication::processEvents(); // the paint after the focus has arrived
             EXPECT_EQ(grid->SelectedIndex(), opening.column);
             const QRect current = grid->cellRect(opening.column, 0);
-            EXPECT_GE(current.left(), grid->indicatorWidth());  // the current cell whole, not cut
+            EXPECT_GE(current.left(), grid->indicatorWidth()); // the current cell whole, not cut
             EXPECT_LE(current.right(), grid->viewport()->width());
             if (current.right() + sideways->value() <= grid->viewport()->width()) {
-                EXPECT_EQ(sideways->value(), 0);  // fits from the first column: "Cena" whole
+                EXPECT_EQ(sideways->value(), 0); // fits from the first column: "Cena" whole
             }
             EXPECT_TRUE(grid->view()->hasFocus());
             EXPECT_TRUE(watch->lastPaintMarked());
@@ -299,28 +299,27 @@ TEST_F(PickList, OpensScrolledToItsFirstColumnWithTheCurrentCellMarked)
 TEST_F(PickList, KeysMoveTheCurrentItemButChangeNothing)
 {
     start(Parts);
-    inSearchWindow(
-        [&] { openPickList(); },
-        [&] {
-            ASSERT_TRUE(Form8->DBGrid1->Focused());
-            pressKey(Qt::Key_Down);
-            EXPECT_EQ(currentName(), "Гайка");
-            pressKey(Qt::Key_End, Qt::ControlModifier);
-            EXPECT_EQ(currentName(), "Шайба");
-            pressKey(Qt::Key_Down);  // past the last row: no new row
-            pressKey(Qt::Key_Insert);
-            pressKey(Qt::Key_Delete, Qt::ControlModifier);
-            pressKey(Qt::Key_X, Qt::NoModifier, "x");
-            pressKey(Qt::Key_unknown, Qt::NoModifier, "д");
-            EXPECT_EQ(Form1->Table1->State(), dsBrowse);
-            EXPECT_EQ(currentName(), "Шайба");
-            pressKey(Qt::Key_Home, Qt::ControlModifier);
-            EXPECT_EQ(currentName(), "Болт");
-            pressKey(Qt::Key_Escape);
-            pressKey(Qt::Key_Return, Qt::NoModifier, "\r");
-            EXPECT_EQ(Form8->ModalResult(), mrNone);  // no key closes the list
-            EXPECT_EQ(Form1->Table1->State(), dsBrowse);
-        });
+    inSearchWindow([&] { openPickList(); },
+                   [&] {
+                       ASSERT_TRUE(Form8->DBGrid1->Focused());
+                       pressKey(Qt::Key_Down);
+                       EXPECT_EQ(currentName(), "Гайка");
+                       pressKey(Qt::Key_End, Qt::ControlModifier);
+                       EXPECT_EQ(currentName(), "Шайба");
+                       pressKey(Qt::Key_Down); // past the last row: no new row
+                       pressKey(Qt::Key_Insert);
+                       pressKey(Qt::Key_Delete, Qt::ControlModifier);
+                       pressKey(Qt::Key_X, Qt::NoModifier, "x");
+                       pressKey(Qt::Key_unknown, Qt::NoModifier, "д");
+                       EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+                       EXPECT_EQ(currentName(), "Шайба");
+                       pressKey(Qt::Key_Home, Qt::ControlModifier);
+                       EXPECT_EQ(currentName(), "Болт");
+                       pressKey(Qt::Key_Escape);
+                       pressKey(Qt::Key_Return, Qt::NoModifier, "\r");
+                       EXPECT_EQ(Form8->ModalResult(), mrNone); // no key closes the list
+                       EXPECT_EQ(Form1->Table1->State(), dsBrowse);
+                   });
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(m_db->rowCount(), 3);
     EXPECT_EQ(storedNames(), QStringList({"Болт", "Гайка", "Шайба"}));
@@ -434,7 +433,7 @@ TEST_F(PickList, ARowThatCannotBePostedKeepsTheCurrentItemAndTheListOpen)
             ASSERT_EQ(m_boxes.size(), 1u);
             EXPECT_TRUE(m_boxes[0].text.contains("refused")) << m_boxes[0].text.toStdString();
             EXPECT_EQ(Form8->ModalResult(), mrNone);
-            EXPECT_EQ(Form1->Table1->State(), dsEdit);  // still on the row being left
+            EXPECT_EQ(Form1->Table1->State(), dsEdit); // still on the row being left
         });
     EXPECT_EQ(storedNames(), QStringList({"Болт", "Гайка", "Шайба"}));
 }

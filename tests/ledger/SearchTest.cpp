@@ -9,22 +9,22 @@
 namespace {
 
 const std::vector<StockRow> Catalogue = {
-    Item("Шайба 8", 20, 5),     Item("Болт М6", 10, 3),     Item("болт М8", 4, 4),
-    Item("Гайка болтовая", 7, 1), Item("O'Neil клапан", 2, 0), Item("Вал: 12; сталь", 3, 1),
-    Item("\"Кольцо\" 40", 6, 2), Item("  Пробел впереди", 1, 0), Item("Ёлка-фильтр", 5, 5),
-    Item("100% хлопок", 9, 0),  Item("1000 хлопок", 9, 0),
+    Item("Шайба 8", 20, 5),       Item("Болт М6", 10, 3),         Item("болт М8", 4, 4),
+    Item("Гайка болтовая", 7, 1), Item("O'Neil клапан", 2, 0),    Item("Вал: 12; сталь", 3, 1),
+    Item("\"Кольцо\" 40", 6, 2),  Item("  Пробел впереди", 1, 0), Item("Ёлка-фильтр", 5, 5),
+    Item("100% хлопок", 9, 0),    Item("1000 хлопок", 9, 0),
 };
 
 struct SearchCase {
     const char *label;
     QString text;
     bool anywhere;
-    QStringList found;  // in name order
+    QStringList found; // in name order
 };
 
 class NameSearch : public LedgerRun, public ::testing::WithParamInterface<SearchCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(NameSearch, FindsExactlyTheMatchingItems)
 {
@@ -101,8 +101,8 @@ TEST_F(NameSearchEffects, EmptyTextDoesNothingAtAll)
         EXPECT_TRUE(m_boxes.empty());
         EXPECT_EQ(shownDataSet(), Form1->Table1);
         EXPECT_FALSE(Form2->Query1->Active());
-        EXPECT_EQ(Form2->Query1->SQL()->Count(), 2);  // the stored "select *" "from zakaz"
-        EXPECT_EQ(Form1->Table1->State(), dsEdit);     // no reopen: the change is still there
+        EXPECT_EQ(Form2->Query1->SQL()->Count(), 2); // the stored "select *" "from zakaz"
+        EXPECT_EQ(Form1->Table1->State(), dsEdit);   // no reopen: the change is still there
         EXPECT_EQ(Form1->Table1Name->AsString(), "Изменено");
     }
 }
@@ -118,7 +118,7 @@ TEST_F(NameSearchEffects, EnterInTheSearchTextSearchesAndIsNotConsumed)
     Char other('x');
     Form2->Edit1->SetText("Гай");
     event([&] { Form2->Edit1KeyPress(Form2->Edit1, other); });
-    EXPECT_EQ(shownNames(), QStringList({"Шайба 8"}));  // only Enter searches
+    EXPECT_EQ(shownNames(), QStringList({"Шайба 8"})); // only Enter searches
 }
 
 TEST_F(NameSearchEffects, TypedCyrillicTextIsSearchedAsTyped)
@@ -144,10 +144,10 @@ TEST_F(NameSearchEffects, ReopensTheMainTableLosingItsUnpostedChange)
     search("Болт");
     EXPECT_TRUE(Form1->Table1->Active());
     EXPECT_EQ(Form1->Table1->State(), dsBrowse);
-    EXPECT_EQ(Form1->Table1Name->AsString(), "Шайба 8");  // first row in item-number order
+    EXPECT_EQ(Form1->Table1Name->AsString(), "Шайба 8"); // first row in item-number order
     EXPECT_EQ(storedNames(), QStringList({"Шайба 8", "Болт М6", "болт М8", "Гайка болтовая", "O'Neil клапан",
-                                          "Вал: 12; сталь", "\"Кольцо\" 40", "  Пробел впереди", "Ёлка-фильтр",
-                                          "100% хлопок", "1000 хлопок"}));
+                                          "Вал: 12; сталь", "\"Кольцо\" 40", "  Пробел впереди",
+                                          "Ёлка-фильтр", "100% хлопок", "1000 хлопок"}));
 }
 
 TEST_F(NameSearchEffects, QueryModeOutlastsTheSearchWindow)
@@ -190,5 +190,5 @@ TEST_F(NameSearchEffects, TheTickCountsOnlyAtTheNextSearch)
     event([] { Form2->Button1->Click(); });
     EXPECT_EQ(shownNames().size(), 3);
     EXPECT_EQ((*Form2->Query1->Params())[0]->AsString(), "%олт%");
-    EXPECT_EQ(Form2->Edit1->Text(), "олт");  // a search does not clear its text
+    EXPECT_EQ(Form2->Edit1->Text(), "олт"); // a search does not clear its text
 }

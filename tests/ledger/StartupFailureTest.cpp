@@ -37,7 +37,8 @@ ProbeResult RunProbe(const EngineFixture &db)
         return result;
     }
     result.exitCode = probe.exitCode();
-    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         if (line == "started")
             result.started = true;
@@ -54,12 +55,12 @@ struct FailureCase {
     bool createDatabase;
     std::function<void(EngineFixture &)> prepare;
     QString errorClass;
-    QString messagePart;  // the second line holds it
+    QString messagePart; // the second line holds it
 };
 
 class StartupFailure : public ::testing::TestWithParam<FailureCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(StartupFailure, ShowsTheApplicationErrorBoxAndEndsWithExitCodeOne)
 {
@@ -97,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoIndexLedByNumber", true,
                     [](EngineFixture &db) {
                         db.exec("DROP TABLE zakaz");
-                        db.exec("CREATE TABLE zakaz (\"№\" INTEGER, Name TEXT, Vsego INTEGER, prodali INTEGER, "
-                                "Cena REAL, Ostalos INTEGER)");
+                        db.exec(
+                            "CREATE TABLE zakaz (\"№\" INTEGER, Name TEXT, Vsego INTEGER, prodali INTEGER, "
+                            "Cena REAL, Ostalos INTEGER)");
                     },
                     "EDatabaseError", "Table1: No index for fields '№'."},
         FailureCase{"IndexInNocaseOrder", true,

@@ -3,9 +3,9 @@
 // button, so that a test can read the start-up error box and the exit code.
 // A start-up that succeeds prints "started" once the message loop runs and
 // ends the run there, so the probe never waits for a user.
+#include "ledger/MainBlock.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
-#include "ledger/MainBlock.h"
 
 #include <QTimer>
 #include <cstdio>
@@ -23,13 +23,14 @@ void ProbeMainBlock()
     ZorvelMainBlock();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
     testing_hooks::SetMessageBoxHandler([](const MessageBoxRequest &request) {
         QString text = request.text;
-        text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('\n'), QLatin1String("\\n"));
         std::printf("caption=%s\ntext=%s\n", request.caption.toUtf8().constData(), text.toUtf8().constData());
         std::fflush(stdout);
         return 0;

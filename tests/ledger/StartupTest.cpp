@@ -71,7 +71,8 @@ TEST_F(StartupOrder, ComputesTheRemainingQuantityOfEveryShownRow)
     table->First();
     for (const Case &c : cases) {
         ASSERT_FALSE(table->Eof());
-        EXPECT_EQ(Form1->Table1Ostalos->AsInteger(), c.remaining) << table->FieldByName("Name")->AsString().toStdString();
+        EXPECT_EQ(Form1->Table1Ostalos->AsInteger(), c.remaining)
+            << table->FieldByName("Name")->AsString().toStdString();
         table->Next();
     }
 }
@@ -103,14 +104,14 @@ TEST_F(SearchWindowLayout, PlacesEveryControlWhereTheLayoutPutsIt)
         int left, top, width, height;
     };
     const std::vector<Place> places = {
-        {Form2->Label1, 0, 0, 82, 13},        {Form2->Edit1, 0, 16, 329, 21},
-        {Form2->Button1, 0, 40, 329, 25},     {Form2->Label2, 0, 64, 22, 13},
-        {Form2->DBEdit1, 0, 80, 297, 21},     {Form2->Label3, 0, 104, 30, 13},
-        {Form2->DBEdit2, 0, 120, 161, 21},    {Form2->Edit2, 160, 120, 177, 21},
-        {Form2->Label4, 0, 144, 44, 13},      {Form2->DBEdit3, 0, 160, 161, 21},
-        {Form2->Edit3, 160, 160, 177, 21},    {Form2->Label6, 0, 184, 26, 13},
-        {Form2->Button3, 40, 184, 17, 9},     {Form2->Button4, 64, 184, 17, 9},
-        {Form2->Label5, 184, 184, 96, 13},    {Form2->DBEdit4, 0, 200, 161, 21},
+        {Form2->Label1, 0, 0, 82, 13},         {Form2->Edit1, 0, 16, 329, 21},
+        {Form2->Button1, 0, 40, 329, 25},      {Form2->Label2, 0, 64, 22, 13},
+        {Form2->DBEdit1, 0, 80, 297, 21},      {Form2->Label3, 0, 104, 30, 13},
+        {Form2->DBEdit2, 0, 120, 161, 21},     {Form2->Edit2, 160, 120, 177, 21},
+        {Form2->Label4, 0, 144, 44, 13},       {Form2->DBEdit3, 0, 160, 161, 21},
+        {Form2->Edit3, 160, 160, 177, 21},     {Form2->Label6, 0, 184, 26, 13},
+        {Form2->Button3, 40, 184, 17, 9},      {Form2->Button4, 64, 184, 17, 9},
+        {Form2->Label5, 184, 184, 96, 13},     {Form2->DBEdit4, 0, 200, 161, 21},
         {Form2->CheckBox1, 184, 208, 153, 17}, {Form2->DBNavigator1, 0, 224, 340, 49},
     };
     for (const Place &p : places) {
@@ -135,10 +136,11 @@ TEST_F(SearchWindowLayout, PlacesEveryControlWhereTheLayoutPutsIt)
     EXPECT_EQ(Form2->DBEdit3->DataField(), "prodali");
     EXPECT_EQ(Form2->DBEdit4->DataField(), "Cena");
     EXPECT_EQ(Form2->Menu(), Form2->MainMenu1);
-    const std::vector<std::pair<TMenuItem *, QString>> items = {{Form2->N2, "Выбрать все запчасти,которые есть"},
-                                                                {Form2->N3, "...которых нет"},
-                                                                {Form2->N4, "Выбрать запчасть из списка"},
-                                                                {Form2->N5, "Все записи"}};
+    const std::vector<std::pair<TMenuItem *, QString>> items = {
+        {Form2->N2, "Выбрать все запчасти,которые есть"},
+        {Form2->N3, "...которых нет"},
+        {Form2->N4, "Выбрать запчасть из списка"},
+        {Form2->N5, "Все записи"}};
     EXPECT_EQ(Form2->N1->Caption(), "Меню настроек");
     ASSERT_EQ(Form2->N1->Count(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -157,7 +159,7 @@ TEST_F(SearchWindowLayout, HasAFixedFrameWithoutAMaximiseButton)
         EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
-        EXPECT_EQ(window->minimumSize(), window->maximumSize());  // the user cannot resize it
+        EXPECT_EQ(window->minimumSize(), window->maximumSize()); // the user cannot resize it
     });
 }
 
@@ -165,18 +167,18 @@ TEST_F(SearchWindowLayout, TabWalksTheTabOrderAndSkipsTheHiddenButtonsAndTheNavi
 {
     start({Item("Болт", 10, 3)});
     const std::vector<std::pair<TWinControl *, int>> orders = {
-        {Form2->Edit1, 0},   {Form2->Button1, 1}, {Form2->DBNavigator1, 2}, {Form2->DBEdit2, 3},
-        {Form2->Edit2, 4},   {Form2->Edit3, 5},   {Form2->Button3, 6},      {Form2->Button4, 7},
-        {Form2->DBEdit1, 8}, {Form2->CheckBox1, 9}, {Form2->DBEdit3, 10},   {Form2->DBEdit4, 11}};
+        {Form2->Edit1, 0},   {Form2->Button1, 1},   {Form2->DBNavigator1, 2}, {Form2->DBEdit2, 3},
+        {Form2->Edit2, 4},   {Form2->Edit3, 5},     {Form2->Button3, 6},      {Form2->Button4, 7},
+        {Form2->DBEdit1, 8}, {Form2->CheckBox1, 9}, {Form2->DBEdit3, 10},     {Form2->DBEdit4, 11}};
     for (const auto &[control, order] : orders)
         EXPECT_EQ(control->TabOrder(), order) << control->Name().toStdString();
     EXPECT_FALSE(Form2->DBNavigator1->TabStop());
     inSearchWindow([&] {
         // The first showing focuses the first control in tab order.
         EXPECT_EQ(Form2->ActiveControl(), Form2->Edit1);
-        const std::vector<TWinControl *> walk = {Form2->Button1, Form2->DBEdit2,   Form2->Edit2,
-                                                 Form2->Edit3,   Form2->DBEdit1,   Form2->CheckBox1,
-                                                 Form2->DBEdit3, Form2->DBEdit4,   Form2->Edit1};
+        const std::vector<TWinControl *> walk = {Form2->Button1, Form2->DBEdit2, Form2->Edit2,
+                                                 Form2->Edit3,   Form2->DBEdit1, Form2->CheckBox1,
+                                                 Form2->DBEdit3, Form2->DBEdit4, Form2->Edit1};
         for (TWinControl *next : walk) {
             QWidget *focused = QApplication::focusWidget();
             ASSERT_NE(focused, nullptr);

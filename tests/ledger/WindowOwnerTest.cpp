@@ -6,11 +6,11 @@
 
 #include "about/Unit3.h"
 #include "about/Unit9.h"
-#include "platform/forms/DialogHooks.h"
-#include "platform/forms/ModalOwner.h"
 #include "ledger/Unit1.h"
 #include "ledger/Unit2.h"
 #include "ledger/Unit8.h"
+#include "platform/forms/DialogHooks.h"
+#include "platform/forms/ModalOwner.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,10 +23,10 @@ namespace {
 
 struct OwnerCase {
     const char *label;
-    void (*open)();  // the main window's command that leads to the window
+    void (*open)(); // the main window's command that leads to the window
     TForm *(*window)();
     TForm *(*owner)();
-    bool minimize, maximize;  // as the window's layout gives them
+    bool minimize, maximize; // as the window's layout gives them
 };
 
 class ModalWindowOwner : public LedgerRun, public ::testing::WithParamInterface<OwnerCase> {};
@@ -47,7 +47,7 @@ TEST_P(ModalWindowOwner, BelongsToTheWindowThatOpenedIt)
         QCoreApplication::processEvents();
         if (form != c.window()) {
             ASSERT_EQ(form, Form2);
-            Form2->N4Click(Form2->N4);  // the pick list opens from the search window
+            Form2->N4Click(Form2->N4); // the pick list opens from the search window
             return;
         }
         ran = true;
@@ -102,18 +102,25 @@ TEST_P(ModalWindowOwner, BelongsToTheWindowThatOpenedIt)
     }
 }
 
-TForm *mainWindow() { return Form1; }
-TForm *searchWindow() { return Form2; }
+TForm *mainWindow()
+{
+    return Form1;
+}
+TForm *searchWindow()
+{
+    return Form2;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, ModalWindowOwner,
-    ::testing::Values(OwnerCase{"SearchWindow", [] { Form1->N4Click(Form1->N4); }, searchWindow, mainWindow, true, false},
-                      OwnerCase{"AboutBox", [] { Form1->N6Click(Form1->N6); }, []() -> TForm * { return Form3; },
-                                mainWindow, false, false},
-                      OwnerCase{"HelpWindow", [] { Form1->N8Click(Form1->N8); }, []() -> TForm * { return Form9; },
-                                mainWindow, true, true},
-                      OwnerCase{"PickList", [] { Form1->N4Click(Form1->N4); }, []() -> TForm * { return Form8; },
-                                searchWindow, true, true}),
+    ::testing::Values(OwnerCase{"SearchWindow", [] { Form1->N4Click(Form1->N4); }, searchWindow, mainWindow,
+                                true, false},
+                      OwnerCase{"AboutBox", [] { Form1->N6Click(Form1->N6); },
+                                []() -> TForm * { return Form3; }, mainWindow, false, false},
+                      OwnerCase{"HelpWindow", [] { Form1->N8Click(Form1->N8); },
+                                []() -> TForm * { return Form9; }, mainWindow, true, true},
+                      OwnerCase{"PickList", [] { Form1->N4Click(Form1->N4); },
+                                []() -> TForm * { return Form8; }, searchWindow, true, true}),
     [](const ::testing::TestParamInfo<OwnerCase> &info) { return std::string(info.param.label); });
 
-}  // namespace
+} // namespace

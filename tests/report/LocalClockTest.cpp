@@ -23,11 +23,10 @@ TEST(LocalClock, FollowsTheZoneAcrossItsChangesOfOffset)
         const char *local;
     };
     const Case cases[] = {
-        {utc(3, 29, 0, 59), "2026-03-29 01:59"},  // winter time, +1
-        {utc(3, 29, 1, 0), "2026-03-29 03:00"},   // summer time, +2
-        {utc(3, 29, 1, 1), "2026-03-29 03:01"},
-        {utc(10, 25, 0, 59), "2026-10-25 02:59"},
-        {utc(10, 25, 1, 0), "2026-10-25 02:00"},  // winter time again
+        {utc(3, 29, 0, 59), "2026-03-29 01:59"}, // winter time, +1
+        {utc(3, 29, 1, 0), "2026-03-29 03:00"},  // summer time, +2
+        {utc(3, 29, 1, 1), "2026-03-29 03:01"},    {utc(10, 25, 0, 59), "2026-10-25 02:59"},
+        {utc(10, 25, 1, 0), "2026-10-25 02:00"}, // winter time again
         {utc(12, 19, 17, 33), "2026-12-19 18:33"},
     };
     for (const Case &c : cases) {
@@ -40,9 +39,9 @@ TEST(LocalClock, FollowsTheZoneAcrossItsChangesOfOffset)
 
 TEST(LocalClock, AZoneWithoutChangesKeepsItsOffset)
 {
-    QRLocalClock clock(QTimeZone(3 * 3600));  // a fixed offset, as Moscow's
+    QRLocalClock clock(QTimeZone(3 * 3600)); // a fixed offset, as Moscow's
     EXPECT_EQ(clock.localAt(utc(3, 29, 1, 0)).toString("HH:mm"), "04:00");
     EXPECT_EQ(clock.localAt(utc(10, 25, 1, 0)).toString("HH:mm"), "04:00");
 }
 
-}  // namespace
+} // namespace

@@ -13,10 +13,10 @@
 namespace {
 
 class PageFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
-        for (int i = 0; i < 30; ++i) {  // enough to spill, so both halves of the store are saved
+        for (int i = 0; i < 30; ++i) { // enough to spill, so both halves of the store are saved
             QRPageRecord page;
             const int font = page.fontIndex({"Arial", 10, 0});
             for (int line = 0; line < 24; ++line)
@@ -62,7 +62,11 @@ TEST_F(PageFile, RefusesWhatIsNotAWholePageFile)
     flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x20);
     QByteArray newerVersion = good;
     newerVersion[11] = 2;
-    struct Case { const char *what; QByteArray bytes; const char *message; };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        const char *message;
+    };
     const Case cases[] = {
         {"empty file", {}, "is not a report page file"},
         {"another file", "%PDF-1.4 something else entirely", "is not a report page file"},
@@ -79,7 +83,8 @@ TEST_F(PageFile, RefusesWhatIsNotAWholePageFile)
             QRLoadPageFile(path);
             ADD_FAILURE() << c.what << " was accepted";
         } catch (const Exception &error) {
-            EXPECT_TRUE(error.Message().contains(c.message)) << c.what << ": " << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(c.message))
+                << c.what << ": " << error.Message().toStdString();
         }
     }
 }
@@ -88,7 +93,10 @@ TEST_F(PageFile, RefusesPagesWithCoordinatesThatAreNotFiniteNumbers)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case { const char *what; std::function<void(QRPageRecord &)> damage; };
+    struct Case {
+        const char *what;
+        std::function<void(QRPageRecord &)> damage;
+    };
     const Case cases[] = {
         {"text left not a number", [&](QRPageRecord &p) { p.ops[0].rect.moveLeft(nan); }},
         {"text top infinite", [&](QRPageRecord &p) { p.ops[0].rect.moveTop(-inf); }},
@@ -103,20 +111,21 @@ TEST_F(PageFile, RefusesPagesWithCoordinatesThatAreNotFiniteNumbers)
         const int font = page.fontIndex({"Arial", 10, 0});
         page.addText(QRectF(190.5, 100, 300, 44.98), quint16(font), 0, "Болт");
         page.addFill(QRectF(1285.33, 100, 200, 44.98), 0xffffffff);
-        page.addFrame(QRectF(100, 100, 1899.71, 105.83), QRPageRecord::Top | QRPageRecord::Bottom, 3.5f, 0xff000000);
+        page.addFrame(QRectF(100, 100, 1899.71, 105.83), QRPageRecord::Top | QRPageRecord::Bottom, 3.5f,
+                      0xff000000);
         QRPageRecord check;
         ASSERT_TRUE(QRPageRecord::deserialize(page.serialize(), check)) << c.what;
         c.damage(page);
         QRPageStore store;
         store.append(page.serialize());
         const QString path = m_dir.filePath("damaged.zrp");
-        QRSavePageFile(store, path);  // a whole file with a right checksum, around a bad page
+        QRSavePageFile(store, path); // a whole file with a right checksum, around a bad page
         try {
             QRLoadPageFile(path);
             ADD_FAILURE() << c.what << " was accepted";
         } catch (const Exception &error) {
-            EXPECT_TRUE(error.Message().contains("damaged or incomplete")) << c.what << ": "
-                                                                           << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains("damaged or incomplete"))
+                << c.what << ": " << error.Message().toStdString();
         }
         EXPECT_FALSE(QRPageRecord::deserialize(page.serialize(), check)) << c.what;
     }
@@ -127,4 +136,4 @@ TEST_F(PageFile, RefusesAMissingFile)
     EXPECT_THROW(QRLoadPageFile(m_dir.filePath("absent.zrp")), Exception);
 }
 
-}  // namespace
+} // namespace

@@ -32,8 +32,8 @@ TEST(PageRecord, SurvivesItsCompactForm)
     EXPECT_EQ(back.fonts, page.fonts);
     EXPECT_NEAR(back.ops[2].rect.top(), 205.83, 0.01);
     EXPECT_EQ(back.ops[2].sides, QRPageRecord::Top | QRPageRecord::Bottom);
-    EXPECT_EQ(page.fontIndex({"Arial", 10, 0}), 0);  // fonts are kept once, by index
-    EXPECT_LT(page.serialize().size(), 200);         // compact: no picture, no glyphs
+    EXPECT_EQ(page.fontIndex({"Arial", 10, 0}), 0); // fonts are kept once, by index
+    EXPECT_LT(page.serialize().size(), 200);        // compact: no picture, no glyphs
 }
 
 TEST(PageRecord, RefusesDamagedBytes)
@@ -43,9 +43,15 @@ TEST(PageRecord, RefusesDamagedBytes)
     wrongTag[0] = 'x';
     QByteArray badKind = good;
     badKind[good.indexOf(char(QRPageOp::Fill), 20)] = char(9);
-    struct Case { const char *what; QByteArray bytes; };
-    const Case cases[] = {{"empty", {}}, {"truncated", good.left(good.size() - 3)}, {"wrong tag", wrongTag},
-                          {"trailing bytes", good + "x"}, {"unknown operation", badKind}};
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {{"empty", {}},
+                          {"truncated", good.left(good.size() - 3)},
+                          {"wrong tag", wrongTag},
+                          {"trailing bytes", good + "x"},
+                          {"unknown operation", badKind}};
     for (const Case &c : cases) {
         QRPageRecord back;
         EXPECT_FALSE(QRPageRecord::deserialize(c.bytes, back)) << c.what;
@@ -56,7 +62,11 @@ TEST(PageRecord, RefusesDamagedBytes)
 // past what an int holds; a record from a report file is not trusted with it.
 TEST(PageRecord, RefusesAPaperSizeNoSheetHas)
 {
-    struct Case { const char *what; double width, length; bool accepted; };
+    struct Case {
+        const char *what;
+        double width, length;
+        bool accepted;
+    };
     const Case cases[] = {{"A4", 2100, 2970, true},
                           {"A0 landscape", 11890, 8410, true},
                           {"ten metres wide", 100000, 2970, true},
@@ -88,17 +98,17 @@ TEST(PageRecord, ReplaysAtTheDevicesResolution)
     page.replay(painter, 0.1);
     painter.end();
     EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));
-    EXPECT_EQ(image.pixel(50, 10), qRgb(0, 0, 0));  // top line inside the frame's rectangle
-    EXPECT_EQ(image.pixel(10, 40), qRgb(0, 0, 0));  // left line
+    EXPECT_EQ(image.pixel(50, 10), qRgb(0, 0, 0)); // top line inside the frame's rectangle
+    EXPECT_EQ(image.pixel(10, 40), qRgb(0, 0, 0)); // left line
     EXPECT_EQ(image.pixel(50, 40), qRgb(255, 255, 255));
-    EXPECT_EQ(image.pixel(105, 40), qRgb(255, 255, 255));  // no right side asked for
+    EXPECT_EQ(image.pixel(105, 40), qRgb(255, 255, 255)); // no right side asked for
 }
 
 TEST(TextMeasure, WidthGrowsWithTheTextAndTheSize)
 {
     const QRFontSpec arial10{"Arial", 10, 0};
     const double one = QRTextWidth(arial10, "Наименование");
-    EXPECT_GT(one, 150);  // about 2 cm at 10 points
+    EXPECT_GT(one, 150); // about 2 cm at 10 points
     EXPECT_LT(one, 300);
     EXPECT_NEAR(QRTextWidth(arial10, "Наименование Наименование"), 2 * one + QRTextWidth(arial10, " "), 1.0);
     EXPECT_NEAR(QRTextWidth({"Arial", 20, 0}, "Наименование"), 2 * one, 0.02 * 2 * one);
@@ -109,7 +119,10 @@ TEST(DateTimeText, ShortDateThenLongTimeUnlessMidnight)
 {
     FormatSettings().ShortDateFormat = "%d.%m.%Y";
     FormatSettings().LongTimeFormat = "%-H:%M:%S";
-    struct Case { QDateTime moment; const char *text; };
+    struct Case {
+        QDateTime moment;
+        const char *text;
+    };
     const Case cases[] = {{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "05.03.2024 14:07:09"},
                           {QDateTime(QDate(2024, 12, 31), QTime(0, 0, 1)), "31.12.2024 0:00:01"},
                           {QDateTime(QDate(2024, 12, 31), QTime(0, 0)), "31.12.2024"}};
@@ -119,4 +132,4 @@ TEST(DateTimeText, ShortDateThenLongTimeUnlessMidnight)
     FormatSettings().LongTimeFormat.clear();
 }
 
-}  // namespace
+} // namespace

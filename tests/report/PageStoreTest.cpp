@@ -43,7 +43,7 @@ TEST(PageStore, SpillsLaterPagesToATemporaryQrpFile)
         EXPECT_EQ(QDir(info.absolutePath()).canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
         EXPECT_LE(store.memoryBytes(), QRPageStore::MemoryLimit);
         EXPECT_EQ(store.memoryBytes() + store.tempFileBytes(), total);
-        for (int i : {0, 10, 11, 25, 39})  // memory pages, the first spilled and later ones
+        for (int i : {0, 10, 11, 25, 39}) // memory pages, the first spilled and later ones
             EXPECT_EQ(store.page(i), pageBytes(i, 9000)) << i;
         EXPECT_TRUE(store.page(40).isEmpty());
         EXPECT_TRUE(QFile::exists(fileName));
@@ -53,7 +53,7 @@ TEST(PageStore, SpillsLaterPagesToATemporaryQrpFile)
 
 // Points the system's temporary folder (TMPDIR) at a folder of the test's own.
 class TemporaryFolder {
-public:
+  public:
     TemporaryFolder() : m_old(qgetenv("TMPDIR")), m_hadOld(qEnvironmentVariableIsSet("TMPDIR"))
     {
         qputenv("TMPDIR", m_dir.path().toUtf8());
@@ -65,10 +65,13 @@ public:
         else
             qunsetenv("TMPDIR");
     }
-    QStringList entries() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QStringList entries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
     QString path() const { return m_dir.path(); }
 
-private:
+  private:
     QTemporaryDir m_dir;
     QByteArray m_old;
     bool m_hadOld;
@@ -83,7 +86,7 @@ TEST(PageStore, TheSpilledFileCarriesItsQrpNameInTheTemporaryFolderFromTheStart)
         {
             QRPageStore store;
             qint64 spilled = 0;
-            for (int i = 0; i < 11 + pagesSpilled; ++i) {  // from the 12th page on they spill
+            for (int i = 0; i < 11 + pagesSpilled; ++i) { // from the 12th page on they spill
                 store.append(pageBytes(i, 9000));
                 if (i >= 11)
                     spilled += pageBytes(i, 9000).size();
@@ -112,4 +115,4 @@ TEST(PageStore, ClearStartsOverInMemory)
     EXPECT_TRUE(store.tempFileName().isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -3,10 +3,10 @@
 #include "common/UserLocale.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <gtest/gtest.h>
+#include <QDate>
 #include <cmath>
 #include <cstring>
-#include <QDate>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,28 +38,31 @@ TEST_P(StrToIntTest, FollowsTheConversionRules)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Accepted, StrToIntTest,
-                         testing::Values(IntCase{"0", true, 0}, IntCase{"5", true, 5}, IntCase{"+5", true, 5},
-                                         IntCase{"-5", true, -5}, IntCase{"   42", true, 42},
-                                         IntCase{"007", true, 7}, IntCase{"2147483647", true, 2147483647},
-                                         IntCase{"-2147483648", true, int(-2147483647 - 1)},
-                                         IntCase{"00000000002147483647", true, 2147483647},
-                                         IntCase{"$1F", true, 31}, IntCase{"$1f", true, 31},
-                                         IntCase{"x1F", true, 31}, IntCase{"X10", true, 16},
-                                         IntCase{"0x10", true, 16}, IntCase{"0XfF", true, 255},
-                                         IntCase{"  $A", true, 10}, IntCase{"$7FFFFFFF", true, 2147483647},
-                                         IntCase{"$FFFFFFFF", true, -1},
-                                         IntCase{"$80000000", true, int(-2147483647 - 1)},
-                                         IntCase{"$000000000001", true, 1}, IntCase{"0x00000000FFFFFFFE", true, -2}));
+INSTANTIATE_TEST_SUITE_P(
+    Accepted, StrToIntTest,
+    testing::Values(IntCase{"0", true, 0}, IntCase{"5", true, 5}, IntCase{"+5", true, 5},
+                    IntCase{"-5", true, -5}, IntCase{"   42", true, 42}, IntCase{"007", true, 7},
+                    IntCase{"2147483647", true, 2147483647},
+                    IntCase{"-2147483648", true, int(-2147483647 - 1)},
+                    IntCase{"00000000002147483647", true, 2147483647}, IntCase{"$1F", true, 31},
+                    IntCase{"$1f", true, 31}, IntCase{"x1F", true, 31}, IntCase{"X10", true, 16},
+                    IntCase{"0x10", true, 16}, IntCase{"0XfF", true, 255}, IntCase{"  $A", true, 10},
+                    IntCase{"$7FFFFFFF", true, 2147483647}, IntCase{"$FFFFFFFF", true, -1},
+                    IntCase{"$80000000", true, int(-2147483647 - 1)}, IntCase{"$000000000001", true, 1},
+                    IntCase{"0x00000000FFFFFFFE", true, -2}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, StrToIntTest,
-    testing::Values(IntCase{"", false, 0}, IntCase{"   ", false, 0}, IntCase{"+", false, 0}, IntCase{"-", false, 0},
-                    IntCase{"$", false, 0}, IntCase{"x", false, 0}, IntCase{"0x", false, 0},
-                    IntCase{"12a", false, 0}, IntCase{"12 ", false, 0}, IntCase{"1 2", false, 0},
-                    IntCase{"12.0", false, 0}, IntCase{"12,0", false, 0}, IntCase{"\t12", false, 0},
-                    IntCase{"\xC2\xA0" "12", false, 0}, IntCase{"- 5", false, 0}, IntCase{"-$1F", false, 0},
-                    IntCase{"+$1F", false, 0}, IntCase{"-0x1", false, 0}, IntCase{"2147483648", false, 0},
+    testing::Values(IntCase{"", false, 0}, IntCase{"   ", false, 0}, IntCase{"+", false, 0},
+                    IntCase{"-", false, 0}, IntCase{"$", false, 0}, IntCase{"x", false, 0},
+                    IntCase{"0x", false, 0}, IntCase{"12a", false, 0}, IntCase{"12 ", false, 0},
+                    IntCase{"1 2", false, 0}, IntCase{"12.0", false, 0}, IntCase{"12,0", false, 0},
+                    IntCase{"\t12", false, 0},
+                    IntCase{"\xC2\xA0"
+                            "12",
+                            false, 0},
+                    IntCase{"- 5", false, 0}, IntCase{"-$1F", false, 0}, IntCase{"+$1F", false, 0},
+                    IntCase{"-0x1", false, 0}, IntCase{"2147483648", false, 0},
                     IntCase{"-2147483649", false, 0}, IntCase{"99999999999999999999", false, 0},
                     IntCase{"$100000000", false, 0}, IntCase{"$1G", false, 0}, IntCase{"0x1 ", false, 0},
                     IntCase{"00x1", false, 0}, IntCase{"$ 1", false, 0},
@@ -72,7 +75,7 @@ struct FloatCase {
 };
 
 class FloatToStrTest : public testing::TestWithParam<FloatCase> {
-protected:
+  protected:
     void TearDown() override { FormatSettings().DecimalSeparator = '.'; }
 };
 
@@ -90,10 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatCase{-7.25, ',', "-7,25"}, FloatCase{1.0 / 3, '.', "0.333333333333333"},
                     FloatCase{2.0 / 3, '.', "0.666666666666667"}, FloatCase{100, '.', "100"},
                     FloatCase{123456789012345.0, '.', "123456789012345"}, FloatCase{1e15, '.', "1E15"},
-                    FloatCase{1e20, '.', "1E20"}, FloatCase{1.5e20, ',', "1,5E20"}, FloatCase{-2.5e30, '.', "-2.5E30"},
-                    FloatCase{0.0001, '.', "0.0001"}, FloatCase{0.00001, '.', "0.00001"},
-                    FloatCase{0.000001, '.', "1E-6"}, FloatCase{1.25e-7, '.', "1.25E-7"},
-                    FloatCase{0.1 + 0.2, '.', "0.3"}));
+                    FloatCase{1e20, '.', "1E20"}, FloatCase{1.5e20, ',', "1,5E20"},
+                    FloatCase{-2.5e30, '.', "-2.5E30"}, FloatCase{0.0001, '.', "0.0001"},
+                    FloatCase{0.00001, '.', "0.00001"}, FloatCase{0.000001, '.', "1E-6"},
+                    FloatCase{1.25e-7, '.', "1.25E-7"}, FloatCase{0.1 + 0.2, '.', "0.3"}));
 
 TEST(FloatToStrTest, RoundTripsThroughStrToFloat)
 {
@@ -110,7 +113,7 @@ struct ParseFloatCase {
 };
 
 class StrToFloatTest : public testing::TestWithParam<ParseFloatCase> {
-protected:
+  protected:
     void TearDown() override { FormatSettings().DecimalSeparator = '.'; }
 };
 
@@ -148,22 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
 // numbers with a comma too; the conversions must not follow it.
 struct LocalePriceCase {
     double value;
-    const char *text;  // with the locale's comma
+    const char *text; // with the locale's comma
 };
 
 const LocalePriceCase LocalePrices[] = {
-    {0.3, "0,3"},
-    {12.5, "12,5"},
-    {1050.6, "1050,6"},
-    {2190, "2190"},
-    {4507, "4507"},
-    {1e15, "1E15"},
-    {1.5e-300, "1,5E-300"},
-    {123456789012.345, "123456789012,345"},
-    {-12.5, "-12,5"},
-    {-1050.6, "-1050,6"},
-    {-2190, "-2190"},
-    {-1.5e-300, "-1,5E-300"},
+    {0.3, "0,3"},     {12.5, "12,5"},       {1050.6, "1050,6"},     {2190, "2190"},
+    {4507, "4507"},   {1e15, "1E15"},       {1.5e-300, "1,5E-300"}, {123456789012.345, "123456789012,345"},
+    {-12.5, "-12,5"}, {-1050.6, "-1050,6"}, {-2190, "-2190"},       {-1.5e-300, "-1,5E-300"},
 };
 
 class UnderUserLocale : public testing::TestWithParam<const char *> {};
@@ -179,7 +173,7 @@ TEST_P(UnderUserLocale, PricesShowAndReadBackBitForBit)
         double back = 0;
         ASSERT_TRUE(TryStrToFloat(text, back));
         EXPECT_EQ(std::memcmp(&back, &c.value, sizeof back), 0) << back;
-        if (text.contains(',')) {  // the full stop is not this locale's separator
+        if (text.contains(',')) { // the full stop is not this locale's separator
             EXPECT_FALSE(TryStrToFloat(QString(text).replace(',', '.'), back));
         }
     }
@@ -213,11 +207,12 @@ TEST(DateTimeFormats, TimeZoneConversionsPrintNothing)
 
 TEST(FormatTest, ReplacesPlaceholdersInOrder)
 {
-    EXPECT_EQ(Format("'%s' is not a valid integer value", {"12a"}), QStringLiteral("'12a' is not a valid integer value"));
+    EXPECT_EQ(Format("'%s' is not a valid integer value", {"12a"}),
+              QStringLiteral("'12a' is not a valid integer value"));
     EXPECT_EQ(Format("%s: %d rows, 100%%", {"Table1", "5"}), QStringLiteral("Table1: 5 rows, 100%"));
     EXPECT_EQ(Format("%s and %s", {"only"}), QStringLiteral("only and "));
     EXPECT_EQ(Format("%s", {"%s"}), QStringLiteral("%s"));
     EXPECT_EQ(IntToStr(-42), QStringLiteral("-42"));
 }
 
-}  // namespace
+} // namespace

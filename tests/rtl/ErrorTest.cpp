@@ -8,7 +8,7 @@
 
 namespace stock {
 class TProbe : public TObject {};
-}  // namespace stock
+} // namespace stock
 
 namespace {
 
@@ -99,4 +99,4 @@ TEST(ErrorAddressTest, NamesTheModuleAndCountsFromItsBase)
     EXPECT_LT(first.ModuleOffset(), quintptr(QFileInfo(QCoreApplication::applicationFilePath()).size()));
 }
 
-}  // namespace
+} // namespace

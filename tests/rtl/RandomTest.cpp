@@ -49,4 +49,4 @@ TEST(RandomTest, EmptyRangeGivesZero)
         EXPECT_EQ(Random(range), 0);
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,7 @@ TEST(StringsTest, EveryChangeFiresOnChange)
     EXPECT_EQ(changes, 2);
     lines.Clear();
     EXPECT_EQ(changes, 3);
-    lines.Clear();  // clearing an empty list is still a request to change it
+    lines.Clear(); // clearing an empty list is still a request to change it
     EXPECT_EQ(changes, 4);
     lines.Assign({QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_EQ(changes, 5);
@@ -38,7 +38,8 @@ TEST(StringsTest, TextJoinsAndSplitsLines)
         const char *text;
         QStringList expected;
     } cases[] = {
-        {"a\nb\n", {"a", "b"}}, {"a\r\nb", {"a", "b"}}, {"a\rb\r\n\nc", {"a", "b", "", "c"}}, {"", {}}, {"\n", {""}},
+        {"a\nb\n", {"a", "b"}}, {"a\r\nb", {"a", "b"}}, {"a\rb\r\n\nc", {"a", "b", "", "c"}}, {"", {}},
+        {"\n", {""}},
     };
     for (const auto &c : cases) {
         lines.SetText(QString::fromUtf8(c.text));
@@ -46,4 +47,4 @@ TEST(StringsTest, TextJoinsAndSplitsLines)
     }
 }
 
-}  // namespace
+} // namespace

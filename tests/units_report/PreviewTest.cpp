@@ -22,14 +22,15 @@ TEST_F(StockListRun, PreviewWindowIsTheStandardOne)
         EXPECT_TRUE(preview.isMaximized() || preview.windowState() & Qt::WindowMaximized);
         EXPECT_FALSE(preview.isModal());
         EXPECT_EQ(preview.pageLabelText(), "Page 1 of 1");
-        for (const char *text : {"Whole page", "Page width", "100 %", "First page", "Previous page", "Next page",
-                                 "Last page", "Printer setup", "Print", "Save report", "Load report", "&Close"})
+        for (const char *text :
+             {"Whole page", "Page width", "100 %", "First page", "Previous page", "Next page", "Last page",
+              "Printer setup", "Print", "Save report", "Load report", "&Close"})
             EXPECT_NE(preview.button(text), nullptr) << text;
         preview.button("&Close")->click();
     });
     printCommand();
     EXPECT_TRUE(seen);
-    EXPECT_EQ(Form4->QuickRep1->previewWindow(), nullptr);  // freed once closed
+    EXPECT_EQ(Form4->QuickRep1->previewWindow(), nullptr); // freed once closed
 }
 
 TEST_F(StockListRun, SecondPrintCommandOpensNoSecondPreview)
@@ -39,7 +40,7 @@ TEST_F(StockListRun, SecondPrintCommandOpensNoSecondPreview)
     testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
         ++previews;
         const int pages = preview.pageCount();
-        printCommand();  // nested, as from the main window's menu while the preview is open
+        printCommand(); // nested, as from the main window's menu while the preview is open
         EXPECT_EQ(preview.pageCount(), pages);
         EXPECT_FALSE(preview.closed());
         EXPECT_TRUE(DataModule5->Query1->Active());
@@ -47,7 +48,7 @@ TEST_F(StockListRun, SecondPrintCommandOpensNoSecondPreview)
     });
     printCommand();
     EXPECT_EQ(previews, 1);
-    printCommand();  // once closed, the next command previews again
+    printCommand(); // once closed, the next command previews again
     EXPECT_EQ(previews, 2);
 }
 
@@ -114,11 +115,13 @@ TEST_F(StockListRun, TemporaryPageFileIsAQrpFileInTheSystemsTemporaryFolder)
     const QByteArray oldTmp = qgetenv("TMPDIR");
     const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
     qputenv("TMPDIR", folder.path().toUtf8());
-    const auto files = [&] { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    const auto files = [&] {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    };
     startWithItems(1000);
     QStringList whileOpen;
     testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
-        whileOpen = files();  // seen from outside, without asking the store for its name
+        whileOpen = files(); // seen from outside, without asking the store for its name
         preview.close();
     });
     printCommand();
@@ -136,7 +139,7 @@ TEST_F(StockListRun, ApplicationEndEndsThePreviewsWait)
 {
     startWithItems(3);
     testing_hooks::SetPreviewHandler([](QRPreviewWindow &) { Application->Terminate(); });
-    printCommand();  // returns although the window was never closed
+    printCommand(); // returns although the window was never closed
     EXPECT_EQ(Form4->QuickRep1->previewWindow(), nullptr);
 }
 
@@ -168,7 +171,7 @@ TEST_F(StockListRun, PageFilesSaveAndRefuseDamage)
         });
         preview.button("Load report")->click();
         testing_hooks::SetDialogHandler(nullptr);
-        EXPECT_EQ(preview.pageCount(), 2);  // nothing changed on screen
+        EXPECT_EQ(preview.pageCount(), 2); // nothing changed on screen
         EXPECT_EQ(preview.currentPage(), 2);
         preview.loadFromFile(saved);
         EXPECT_EQ(preview.pageCount(), 2);
@@ -194,4 +197,4 @@ TEST_F(StockListRun, FailingReportQueryOpensNoPreview)
     EXPECT_FALSE(DataModule5->Query1->Active());
 }
 
-}  // namespace
+} // namespace

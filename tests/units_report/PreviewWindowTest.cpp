@@ -53,7 +53,7 @@ TEST_F(StockListRun, ZoomModesChangeTheView)
         preview.button("100 %")->click();
         EXPECT_EQ(preview.zoomMode(), QRPreviewWindow::Actual);
         EXPECT_DOUBLE_EQ(preview.zoom(), 1.0);
-        EXPECT_NEAR(view->width() - 24, 2100 * pixelsPerTenth, 1);  // the sheet at its real size
+        EXPECT_NEAR(view->width() - 24, 2100 * pixelsPerTenth, 1); // the sheet at its real size
         EXPECT_NEAR(view->height() - 24, 2970 * pixelsPerTenth, 1);
         const QSize actual = view->size();
 
@@ -78,12 +78,15 @@ TEST_F(StockListRun, ZoomModesChangeTheView)
 
 TEST_F(StockListRun, PagingButtonsMoveAndShowThePageNumber)
 {
-    startWithItems(100);  // 23 + 24 * 3 + 5: five pages
+    startWithItems(100); // 23 + 24 * 3 + 5: five pages
     testing_hooks::SetPreviewHandler([](QRPreviewWindow &preview) {
         ASSERT_EQ(preview.pageCount(), 5);
-        struct Step { const char *button; int page; };
-        const Step steps[] = {{"Next page", 2}, {"Next page", 3}, {"Last page", 5}, {"Previous page", 4},
-                              {"First page", 1}, {"Last page", 5}};
+        struct Step {
+            const char *button;
+            int page;
+        };
+        const Step steps[] = {{"Next page", 2},     {"Next page", 3},  {"Last page", 5},
+                              {"Previous page", 4}, {"First page", 1}, {"Last page", 5}};
         EXPECT_EQ(preview.currentPage(), 1);
         for (const Step &step : steps) {
             SCOPED_TRACE(step.button);
@@ -98,8 +101,8 @@ TEST_F(StockListRun, PagingButtonsMoveAndShowThePageNumber)
             // The page shown is that page of the list.
             QRPageRecord record;
             ASSERT_TRUE(preview.pageRecord(preview.currentPage(), record));
-            const QString firstItem = QString("Деталь %1").arg(step.page == 1 ? 1 : 24 + (step.page - 2) * 24, 6, 10,
-                                                              QChar('0'));
+            const QString firstItem =
+                QString("Деталь %1").arg(step.page == 1 ? 1 : 24 + (step.page - 2) * 24, 6, 10, QChar('0'));
             EXPECT_TRUE(record.texts().contains(firstItem)) << firstItem.toStdString();
         }
         preview.close();
@@ -109,7 +112,7 @@ TEST_F(StockListRun, PagingButtonsMoveAndShowThePageNumber)
 
 TEST_F(StockListRun, CloseButtonAndEscCloseThePreviewAndDeleteItsPageFile)
 {
-    startWithItems(1000);  // enough pages to spill into the temporary file
+    startWithItems(1000); // enough pages to spill into the temporary file
     enum How { CloseButton, EscOnWindow, EscOnPageView };
     for (How how : {CloseButton, EscOnWindow, EscOnPageView}) {
         SCOPED_TRACE(how);
@@ -136,7 +139,7 @@ TEST_F(StockListRun, CloseButtonAndEscCloseThePreviewAndDeleteItsPageFile)
 
 TEST_F(StockListRun, TextsEndAtTheEdgeOfTheSheet)
 {
-    const QString name = QString(100, QChar(0x0428));  // 100 x "Ш": runs far past the paper's right edge
+    const QString name = QString(100, QChar(0x0428)); // 100 x "Ш": runs far past the paper's right edge
     start({{name, 12, 4, 9.5, std::nullopt}});
     bool looked = false;
     testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
@@ -193,7 +196,7 @@ TEST_F(StockListRun, SavedPagesLoadBackAsTheSamePages)
         QRPageRecord last;
         ASSERT_TRUE(preview.pageRecord(3, last));
         EXPECT_TRUE(last.texts().contains("Деталь 000060"));
-        EXPECT_TRUE(last.texts().contains("05.03.2024 14:07:09"));  // the saved pages' own date
+        EXPECT_TRUE(last.texts().contains("05.03.2024 14:07:09")); // the saved pages' own date
         preview.close();
     });
     printCommand();
@@ -213,14 +216,19 @@ TEST_F(StockListRun, DamagedPageFilesAreRefusedAndThePagesStay)
         QFile in(saved);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         const QByteArray good = in.readAll();
-        struct Case { const char *name; QByteArray bytes; const char *message; };
+        struct Case {
+            const char *name;
+            QByteArray bytes;
+            const char *message;
+        };
         QByteArray flipped = good;
         flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x55);
-        const Case cases[] = {{"cut.zrp", good.left(good.size() / 2), "damaged or incomplete"},
-                              {"header.zrp", good.left(10), "damaged or incomplete"},
-                              {"flipped.zrp", flipped, "damaged or incomplete"},
-                              {"empty.zrp", QByteArray(), "is not a report page file"},
-                              {"text.zrp", QByteArray("Деталь 000001 12 3 45.5\n"), "is not a report page file"}};
+        const Case cases[] = {
+            {"cut.zrp", good.left(good.size() / 2), "damaged or incomplete"},
+            {"header.zrp", good.left(10), "damaged or incomplete"},
+            {"flipped.zrp", flipped, "damaged or incomplete"},
+            {"empty.zrp", QByteArray(), "is not a report page file"},
+            {"text.zrp", QByteArray("Деталь 000001 12 3 45.5\n"), "is not a report page file"}};
         preview.lastPage();
         const std::vector<QByteArray> shown = pagesOf(preview);
         for (const Case &c : cases) {
@@ -281,7 +289,7 @@ TEST_F(StockListRun, EndOfTheRunEndsThePreviewsWait)
                 },
                 Qt::QueuedConnection);
         });
-        printCommand();  // returns although the preview was never closed
+        printCommand(); // returns although the preview was never closed
         EXPECT_TRUE(Application->Terminated());
         EXPECT_FALSE(fallbackClosed);
         EXPECT_EQ(Form4->QuickRep1->previewWindow(), nullptr);
@@ -294,4 +302,4 @@ TEST_F(StockListRun, EndOfTheRunEndsThePreviewsWait)
     }
 }
 
-}  // namespace
+} // namespace

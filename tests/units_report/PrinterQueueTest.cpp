@@ -29,13 +29,14 @@ std::map<int, ipp_jstate_t> heldJobs()
 }
 
 class PrinterQueueRun : public StockListRun {
-protected:
+  protected:
     void SetUp() override
     {
         StockListRun::SetUp();
         ASSERT_FALSE(QPrinterInfo::availablePrinters().isEmpty())
             << "no printer: scripts/setup-printer sets up the print server and its queues";
-        ASSERT_FALSE(QPrinterInfo::printerInfo(HeldQueue).isNull()) << "no \"Held\" queue: run scripts/setup-printer";
+        ASSERT_FALSE(QPrinterInfo::printerInfo(HeldQueue).isNull())
+            << "no \"Held\" queue: run scripts/setup-printer";
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", m_files.path().toUtf8());
         m_jobsAtStart = heldJobs();
@@ -74,9 +75,9 @@ TEST_F(PrinterQueueRun, TheReportPrintsOnTheSystemsDefaultPrinter)
 
 TEST_F(PrinterQueueRun, APrintSendsOneJobAndCancelCancelsIt)
 {
-    startWithItems(100);  // five pages
+    startWithItems(100); // five pages
     struct Case {
-        int cancelAtPage;  // 0: never
+        int cancelAtPage; // 0: never
         ipp_jstate_t state;
     };
     const Case cases[] = {{0, IPP_JSTATE_PENDING}, {2, IPP_JSTATE_CANCELED}};
@@ -97,10 +98,10 @@ TEST_F(PrinterQueueRun, APrintSendsOneJobAndCancelCancelsIt)
         });
         printCommand();
         testing_hooks::SetDialogHandler(nullptr);
-        EXPECT_EQ(dialogs, 0);  // a printer is there: no set-up asked for
+        EXPECT_EQ(dialogs, 0); // a printer is there: no set-up asked for
         EXPECT_EQ(jobsSince(before), std::vector<ipp_jstate_t>{c.state});
-        EXPECT_TRUE(QDir(m_files.path()).entryList({"*.pdf"}).isEmpty());  // no file instead of the printer
+        EXPECT_TRUE(QDir(m_files.path()).entryList({"*.pdf"}).isEmpty()); // no file instead of the printer
     }
 }
 
-}  // namespace
+} // namespace

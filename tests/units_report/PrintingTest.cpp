@@ -8,17 +8,17 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
-#include <QWindow>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QWindow>
 
 namespace {
 
 class PrintingRun : public StockListRun {
-protected:
+  protected:
     void SetUp() override
     {
         StockListRun::SetUp();
@@ -53,13 +53,12 @@ protected:
     }
 
     QByteArray m_oldHome;
-    QStringList m_messages;  // every message box shown
+    QStringList m_messages; // every message box shown
 };
 
 // The dialog hook stands in for exec(); showing the dialog first fills its
 // fields from the printer as exec() would.
-template <class T>
-T *child(QDialog &dialog, const char *name)
+template <class T> T *child(QDialog &dialog, const char *name)
 {
     if (!dialog.isVisible())
         dialog.show();
@@ -79,7 +78,7 @@ TEST_F(PrintingRun, PrintWithoutAPrinterOffersAPdfFileAndPrintsToIt)
         auto *printers = child<QComboBox>(dialog, "printers");
         EXPECT_TRUE(printers->currentText().contains("PDF")) << printers->currentText().toStdString();
         offered = child<QLineEdit>(dialog, "filename")->text();
-        dialog.accept();  // the user takes what is offered
+        dialog.accept(); // the user takes what is offered
         return dialog.result();
     });
     testing_hooks::SetPreviewHandler([](QRPreviewWindow &preview) {
@@ -104,7 +103,7 @@ TEST_F(PrintingRun, CancelledSetUpLeavesNoFileAndAsksAgain)
     });
     testing_hooks::SetPreviewHandler([](QRPreviewWindow &preview) {
         preview.button("Printer setup")->click();
-        preview.button("Print")->click();  // still no file: asks, and is cancelled again
+        preview.button("Print")->click(); // still no file: asks, and is cancelled again
         preview.close();
     });
     printCommand();
@@ -114,7 +113,7 @@ TEST_F(PrintingRun, CancelledSetUpLeavesNoFileAndAsksAgain)
 
 TEST_F(PrintingRun, SetUpChoiceStaysForLaterPreviewsAndPrints)
 {
-    startWithItems(60);  // three portrait pages
+    startWithItems(60); // three portrait pages
     const QString chosen = m_files.filePath("chosen.pdf");
     testing_hooks::SetDialogHandler([&](QDialog &dialog) {
         child<QLineEdit>(dialog, "filename")->setText(chosen);
@@ -138,7 +137,7 @@ TEST_F(PrintingRun, SetUpChoiceStaysForLaterPreviewsAndPrints)
     EXPECT_EQ(report.PrinterSettings().FirstPage, 1);
     EXPECT_EQ(report.PrinterSettings().LastPage, 1);
     EXPECT_EQ(report.Page().Orientation, poLandscape);
-    EXPECT_FALSE(QFile::exists(chosen));  // set up only, nothing printed
+    EXPECT_FALSE(QFile::exists(chosen)); // set up only, nothing printed
 
     // The next stock list is laid out and printed with that choice, without asking.
     testing_hooks::SetDialogHandler([](QDialog &dialog) {
@@ -148,14 +147,14 @@ TEST_F(PrintingRun, SetUpChoiceStaysForLaterPreviewsAndPrints)
     testing_hooks::SetPreviewHandler([](QRPreviewWindow &preview) {
         QRPageRecord first;
         ASSERT_TRUE(preview.pageRecord(1, first));
-        EXPECT_EQ(first.paperWidth, 2970);  // landscape sheet
+        EXPECT_EQ(first.paperWidth, 2970); // landscape sheet
         EXPECT_EQ(first.paperLength, 2100);
         preview.button("Print")->click();
         preview.close();
     });
     printCommand();
     const QStringList pages = pdfPages(chosen);
-    ASSERT_EQ(pages.size(), 2);  // page 1 only, twice
+    ASSERT_EQ(pages.size(), 2); // page 1 only, twice
     for (const QString &page : pages) {
         EXPECT_TRUE(page.contains("Деталь 000001"));
         EXPECT_TRUE(page.contains("Наименование"));
@@ -163,13 +162,13 @@ TEST_F(PrintingRun, SetUpChoiceStaysForLaterPreviewsAndPrints)
     QProcess pdfinfo;
     pdfinfo.start("pdfinfo", {chosen});
     ASSERT_TRUE(pdfinfo.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(pdfinfo.readAllStandardOutput()).contains("842 x 595 pts"));  // A4 landscape
+    EXPECT_TRUE(QString::fromUtf8(pdfinfo.readAllStandardOutput()).contains("842 x 595 pts")); // A4 landscape
 }
 
 TEST_F(PrintingRun, PrintGeneratesAgainFromTheQueryUnderTheProgressWindow)
 {
-    startWithItems(100);  // five pages
-    const int cases[] = {0, 2, 1};  // the page at which Cancel is clicked; 0: never
+    startWithItems(100);           // five pages
+    const int cases[] = {0, 2, 1}; // the page at which Cancel is clicked; 0: never
     for (const int cancelAtPage : cases) {
         SCOPED_TRACE(cancelAtPage);
         const QString pdf = m_files.filePath(QString("print%1.pdf").arg(cancelAtPage));
@@ -256,4 +255,4 @@ TEST_F(PrintingRun, ProgressWindowBelongsToThePreviewAndShowsItsWholeCaption)
     EXPECT_EQ(pdfPages(pdf).size(), 2);
 }
 
-}  // namespace
+} // namespace

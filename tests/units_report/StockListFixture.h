@@ -22,7 +22,7 @@
 #include <memory>
 
 class StockListRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         FormatSettings().ShortDateFormat = "%d.%m.%Y";

@@ -36,7 +36,7 @@ int usageError(const QString &problem)
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -45,7 +45,8 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usageError(QStringLiteral("no command given"));
     const QString command = args.at(0);
-    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("help")) {
         std::fputs(kUsage, stdout);
         return 0;
     }
@@ -65,7 +66,8 @@ int main(int argc, char **argv)
                 return usageError(QStringLiteral("show-alias needs an alias"));
             const auto alias = engine::Configuration::findAlias(args.at(1));
             if (!alias) {
-                printLine(stderr, QStringLiteral("ledger-engine-admin: %1").arg(engine::messages::aliasNotFound(args.at(1))));
+                printLine(stderr, QStringLiteral("ledger-engine-admin: %1")
+                                      .arg(engine::messages::aliasNotFound(args.at(1))));
                 return 1;
             }
             printLine(stdout, alias->databasePath);
