@@ -1,6 +1,7 @@
 // The standard controls as a window's stored layout sets them up: button clicks
 // from code and by the user, typed keys and OnKeyPress, the timer's ticks, the
 // label's size and colour, the memo's lines, the check box and the menu.
+#include "common/CaseNames.h"
 #include "common/ContextMenu.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
@@ -146,6 +147,11 @@ struct KeyCase {
     const char *result; // the edit's text afterwards (starting from "ab")
 };
 
+void PrintTo(const KeyCase &c, std::ostream *out)
+{
+    *out << c.name << ": code " << c.seen << " seen, \"" << c.result << "\" left";
+}
+
 class EditKeyTest : public ControlsTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(EditKeyTest, OnKeyPressSeesTheKeyBeforeTheEdit)
@@ -173,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Raising", Qt::Key_Z, "z",
                               [](Char &) { throw EConvertError("'z' is not a valid integer value"); }, 'z',
                               "ab"}),
-    [](const ::testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 struct EnterLikeKey {
     const char *name;
@@ -181,6 +187,11 @@ struct EnterLikeKey {
     Qt::KeyboardModifiers modifiers;
     const char *text;
 };
+
+void PrintTo(const EnterLikeKey &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class EnterLikeKeyTest : public ControlsTest, public ::testing::WithParamInterface<EnterLikeKey> {};
 
@@ -205,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnterLikeKey{"CtrlMWithoutText", Qt::Key_M, Qt::ControlModifier, ""},
                       EnterLikeKey{"CtrlMWithLetter", Qt::Key_M, Qt::ControlModifier, "m"},
                       EnterLikeKey{"CtrlShiftM", Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier, "\r"}),
-    [](const ::testing::TestParamInfo<EnterLikeKey> &info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 TEST_F(ControlsTest, TypedTextMarksTheEditModifiedAndAutoSelectSelectsOnTab)
 {
@@ -277,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContextMenuCase{"PasteAtTheCaret", 7, 0, true, "старое новоеимя", 12},
                       ContextMenuCase{"PasteAtTheEnd", 10, 0, true, "старое имяновое", 15},
                       ContextMenuCase{"PasteOverASelection", 0, 6, true, "новое имя", 5}),
-    [](const ::testing::TestParamInfo<ContextMenuCase> &info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 TEST_F(ControlsTest, TheFocusBackFromAnotherWindowIsNoEntryButFromCodeItIs)
 {
@@ -314,6 +325,12 @@ struct TimerCase {
     bool running;
 };
 
+void PrintTo(const TimerCase &c, std::ostream *out)
+{
+    *out << c.name << ": enabled " << c.enabled << ", interval " << c.interval << ", handler " << c.handler
+         << ", running " << c.running;
+}
+
 class TimerTest : public ControlsTest, public ::testing::WithParamInterface<TimerCase> {};
 
 TEST_P(TimerTest, TicksOnlyWhenEnabledWithAnIntervalAndAHandler)
@@ -334,9 +351,7 @@ INSTANTIATE_TEST_SUITE_P(States, TimerTest,
                                            TimerCase{"Disabled", false, 100, true, false},
                                            TimerCase{"ZeroInterval", true, 0, true, false},
                                            TimerCase{"NoHandler", true, 100, false, false}),
-                         [](const ::testing::TestParamInfo<TimerCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         case_names::ByName());
 
 TEST_F(ControlsTest, TheStoredTimerStartsWithItsInterval)
 {

@@ -15,6 +15,11 @@ struct BookmarkCase {
     int bookmarked; // the item whose bookmark is taken while the new row stands before item 3
 };
 
+void PrintTo(const BookmarkCase &c, std::ostream *os)
+{
+    *os << c.what << ": item " << c.bookmarked << " bookmarked";
+}
+
 class BookmarkAcrossSettle : public testing::TestWithParam<BookmarkCase> {
   protected:
     void SetUp() override { fixture.insertRows(numberedRows(8)); }

@@ -1,6 +1,7 @@
 // The remaining quantity computed by the calculated-field event: for every row
 // read, on Edit, and each time a stored field of the edited row gets a value.
 #include "StockDataSets.h"
+#include "common/CaseNames.h"
 
 namespace {
 
@@ -10,6 +11,17 @@ struct RemainingCase {
     int remaining;
     const char *shown;
 };
+
+std::string quantityText(const std::optional<int> &quantity)
+{
+    return quantity ? std::to_string(*quantity) : std::string("Null");
+}
+
+void PrintTo(const RemainingCase &c, std::ostream *os)
+{
+    *os << "Vsego " << quantityText(c.vsego) << ", Prodali " << quantityText(c.prodali) << ": remaining "
+        << c.remaining << ", shown \"" << c.shown << '"';
+}
 
 class RemainingQuantity : public testing::TestWithParam<RemainingCase> {};
 
@@ -34,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemainingQuantity,
                          testing::Values(RemainingCase{10, 3, 7, "7"}, RemainingCase{3, 7, -4, "-4"},
                                          RemainingCase{std::nullopt, 5, -5, "-5"},
                                          RemainingCase{10, std::nullopt, 10, "10"},
-                                         RemainingCase{std::nullopt, std::nullopt, 0, "0"}));
+                                         RemainingCase{std::nullopt, std::nullopt, 0, "0"}),
+                         [](const testing::TestParamInfo<RemainingCase> &info) {
+                             return "Vsego" + case_names::spelled(quantityText(info.param.vsego)) +
+                                    "_Prodali" + case_names::spelled(quantityText(info.param.prodali));
+                         });
 
 TEST(RemainingQuantityWhileEditing, FollowsNewValueAtOnceAndCancelRestores)
 {

@@ -3,6 +3,7 @@
 // the engine's error and never a crash, and the exclusive open keeps other
 // programs out while the program's own queries go on.
 #include "StockDataSets.h"
+#include "common/CaseNames.h"
 #include "common/ExternalTool.h"
 #include "platform/engine/Engine.h"
 
@@ -104,6 +105,11 @@ struct DamageCase {
     std::function<QByteArray(const QByteArray &)> damage;
 };
 
+void PrintTo(const DamageCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
 class DamagedFile : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedFile, OpeningOrReadingGivesTheEnginesErrorAndNeverACrash)
@@ -150,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                        return damaged;
                    }},
         DamageCase{"truncated to half", [](const QByteArray &bytes) { return bytes.left(bytes.size() / 2); }},
-        DamageCase{"truncated inside the header", [](const QByteArray &bytes) { return bytes.left(60); }}));
+        DamageCase{"truncated inside the header", [](const QByteArray &bytes) { return bytes.left(60); }}),
+    [](const testing::TestParamInfo<DamageCase> &info) { return case_names::fromWords(info.param.label); });
 
 TEST(ReadOnlyFile, RefusesEveryWriteWithTheEnginesMessageAndChangesNothing)
 {

@@ -1,6 +1,7 @@
 // Field texts: conversion of typed text with the field's message, display texts
 // by kind, and the size limit of text fields.
 #include "StockDataSets.h"
+#include "common/CaseNames.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ struct RefusedText {
     bool integerField;
     const char *message;
 };
+
+void PrintTo(const RefusedText &c, std::ostream *os)
+{
+    *os << '"' << c.text << "\" refused by " << (c.integerField ? "Vsego" : "Cena");
+}
 
 class RefusedTextCase : public FieldText, public testing::WithParamInterface<RefusedText> {};
 
@@ -49,12 +55,20 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedText{"$1F", true, "'$1F' is not a valid integer value for field 'Vsego'"},
                     RefusedText{"1,5", true, "'1,5' is not a valid integer value for field 'Vsego'"},
                     RefusedText{"12,5", false, "'12,5' is not a valid floating point value for field 'Cena'"},
-                    RefusedText{"abc", false, "'abc' is not a valid floating point value for field 'Cena'"}));
+                    RefusedText{"abc", false, "'abc' is not a valid floating point value for field 'Cena'"}),
+    [](const testing::TestParamInfo<RefusedText> &info) {
+        return (info.param.integerField ? "Vsego_" : "Cena_") + case_names::spelled(info.param.text);
+    });
 
 struct AcceptedInteger {
     const char *text;
     int value;
 };
+
+void PrintTo(const AcceptedInteger &c, std::ostream *os)
+{
+    *os << '"' << c.text << "\" reads as " << c.value;
+}
 
 class AcceptedIntegerCase : public FieldText, public testing::WithParamInterface<AcceptedInteger> {};
 
@@ -68,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, AcceptedIntegerCase,
                          testing::Values(AcceptedInteger{"42", 42}, AcceptedInteger{"-7", -7},
                                          AcceptedInteger{"+5", 5}, AcceptedInteger{"  12 ", 12},
                                          AcceptedInteger{"2147483647", 2147483647},
-                                         AcceptedInteger{"-2147483648", -2147483647 - 1}));
+                                         AcceptedInteger{"-2147483648", -2147483647 - 1}),
+                         [](const testing::TestParamInfo<AcceptedInteger> &info) {
+                             return "Text" + case_names::spelled(info.param.text);
+                         });
 
 TEST_F(FieldText, EmptyTextMakesTheFieldEmpty)
 {
@@ -105,6 +122,11 @@ struct NameEnding {
     const char *ending; // after 99 letters
     const char *kept;   // what of the ending the name keeps
 };
+
+void PrintTo(const NameEnding &c, std::ostream *os)
+{
+    *os << c.what;
+}
 
 class NameEndingCase : public FieldText, public testing::WithParamInterface<NameEnding> {};
 

@@ -1,6 +1,7 @@
 // Beginning and end flags and the current row after sequences of moves, with
 // one record buffer and with windows of several (a grid's rows).
 #include "StockDataSets.h"
+#include "common/CaseNames.h"
 
 namespace {
 
@@ -12,6 +13,57 @@ struct MoveCase {
     bool bof;
     bool eof;
 };
+
+// "NextPriorPrior" for "NPP": the moves in words.
+std::string movesInWords(const char *moves)
+{
+    std::string words;
+    for (const char *m = moves; *m; ++m) {
+        switch (*m) {
+        case 'F':
+            words += "First";
+            break;
+        case 'L':
+            words += "Last";
+            break;
+        case 'N':
+            words += "Next";
+            break;
+        case 'P':
+            words += "Prior";
+            break;
+        case '+':
+            words += "ForwardBy3";
+            break;
+        case '-':
+            words += "BackBy3";
+            break;
+        case 'R':
+            words += "Refresh";
+            break;
+        case 'I':
+            words += "Insert";
+            break;
+        case 'A':
+            words += "Append";
+            break;
+        case 'E':
+            words += "Edit";
+            break;
+        case 'C':
+            words += "Cancel";
+            break;
+        default:
+            words += case_names::spelled(std::string(1, *m));
+        }
+    }
+    return words.empty() ? "NoMoves" : words;
+}
+
+void PrintTo(const MoveCase &c, std::ostream *os)
+{
+    *os << '"' << c.moves << "\": item " << c.number << (c.bof ? ", Bof" : "") << (c.eof ? ", Eof" : "");
+}
 
 class MoveSequence : public testing::TestWithParam<std::tuple<MoveCase, int>> {};
 
@@ -85,7 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                                      MoveCase{"NA", 0, false, false}, MoveCase{"LA", 0, false, true},
                                      MoveCase{"E", 1, true, false}, MoveCase{"LE", 5, false, true},
                                      MoveCase{"IC", 1, true, false}, MoveCase{"LAC", 5, false, true}),
-                     testing::Values(1, 3, 10)));
+                     testing::Values(1, 3, 10)),
+    [](const testing::TestParamInfo<std::tuple<MoveCase, int>> &info) {
+        const int buffers = std::get<1>(info.param);
+        return movesInWords(std::get<0>(info.param).moves) + "_" + std::to_string(buffers) +
+               (buffers == 1 ? "Buffer" : "Buffers");
+    });
 
 TEST(EmptyDataSet, StandsAtBothEndsWhateverTheMove)
 {

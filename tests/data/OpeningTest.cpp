@@ -1,6 +1,7 @@
 // Opening a table: persistent fields bound by name and kind, the index the table
 // is ordered by, the exclusive open, and the stored layout properties.
 #include "StockDataSets.h"
+#include "common/CaseNames.h"
 #include "platform/engine/Engine.h"
 
 #include <QFile>
@@ -16,6 +17,27 @@ struct BindingCase {
     TFieldType kind;
     const char *message;
 };
+
+const char *kindName(TFieldType kind)
+{
+    switch (kind) {
+    case ftString:
+        return "String";
+    case ftInteger:
+        return "Integer";
+    case ftFloat:
+        return "Float";
+    case ftAutoInc:
+        return "AutoInc";
+    default:
+        return "Unknown";
+    }
+}
+
+void PrintTo(const BindingCase &c, std::ostream *os)
+{
+    *os << c.fieldName << " as " << kindName(c.kind);
+}
 
 class PersistentFieldBinding : public testing::TestWithParam<BindingCase> {};
 
@@ -61,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BindingCase{"Cena", ftInteger,
                                 "Table1: Type mismatch for field 'Cena', expecting: Integer actual: Float"},
                     BindingCase{"Name", ftFloat,
-                                "Table1: Type mismatch for field 'Name', expecting: Float actual: String"}));
+                                "Table1: Type mismatch for field 'Name', expecting: Float actual: String"}),
+    [](const testing::TestParamInfo<BindingCase> &info) {
+        return case_names::fromWords(info.param.fieldName) + "As" + kindName(info.param.kind);
+    });
 
 TEST(TableOpening, IntegerFieldReadsTheAutoIncrementColumn)
 {

@@ -39,6 +39,12 @@ struct NumeroIndexCase {
     bool accepted;
 };
 
+void PrintTo(const NumeroIndexCase &c, std::ostream *os)
+{
+    *os << c.label << ": \"№\" " << c.numero << (*c.index ? "; " : "") << c.index
+        << (c.accepted ? " accepted" : " refused");
+}
+
 class NumeroIndex : public testing::TestWithParam<NumeroIndexCase> {};
 
 TEST_P(NumeroIndex, AnyIndexLedByTheNumberOrdersTheTable)
@@ -128,6 +134,11 @@ struct NumberedTableCase {
     const char *numero; // the declaration of "№" in the table
     const char *index;  // made after the table, or empty
 };
+
+void PrintTo(const NumberedTableCase &c, std::ostream *os)
+{
+    *os << c.label << ": \"№\" " << c.numero << (*c.index ? "; " : "") << c.index;
+}
 
 class LiveSearchOnNumberedTable : public testing::TestWithParam<NumberedTableCase> {
   protected:
@@ -307,6 +318,12 @@ struct NocaseIndexCase {
     const char *refused; // the index named in the message, or empty when accepted
     bool constraint;     // a UNIQUE or PRIMARY KEY constraint (a CHECK one when no index is named)
 };
+
+void PrintTo(const NocaseIndexCase &c, std::ostream *os)
+{
+    *os << c.label << ": Name " << c.name << (*c.index ? "; " : "") << c.index
+        << (*c.refused ? " refused" : " accepted");
+}
 
 class NocaseIndex : public testing::TestWithParam<NocaseIndexCase> {};
 

@@ -3,6 +3,7 @@
 // rows (a posted new row goes to the end of the table, a dropped one takes the rows
 // after it up, a changed item number moves its row). Keys keep moving by distance.
 #include "DBControlsFixture.h"
+#include "common/CaseNames.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
@@ -48,6 +49,11 @@ struct RowChoiceCase {
     int expectedItem;
     int expectedStoredRows;
 };
+
+void PrintTo(const RowChoiceCase &c, std::ostream *os)
+{
+    *os << c.what << ": row " << c.clickedRow << " clicked, item " << c.expectedItem << " expected";
+}
 
 class RowChoiceByClick : public GridRowChoice, public testing::WithParamInterface<RowChoiceCase> {};
 
@@ -104,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowChoiceCase{"untouched insert at the top, click below", Leaving::UntouchedInsert, 0, false, 3, 3,
                       10},
         RowChoiceCase{"new item number, click below", Leaving::NewItemNumber, 2, false, 6, 7, 10}),
-    [](const testing::TestParamInfo<RowChoiceCase> &info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<RowChoiceCase> &info) { return case_names::fromWords(info.param.what); });
 
 TEST_F(GridThumbChoice, DraggingTheThumbChoosesTheRowItPointedAtBeforeTheSettle)
 {

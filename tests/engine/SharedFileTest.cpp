@@ -41,6 +41,11 @@ struct WriteCase {
     const char *expected; // what it prints
 };
 
+void PrintTo(const WriteCase &c, std::ostream *os)
+{
+    *os << c.label << ": " << c.sql;
+}
+
 class CommitBeforeReturn : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(CommitBeforeReturn, AWriteIsOnDiskWhileOtherStatementsStandPartWay)
@@ -130,6 +135,11 @@ struct EngineWriteCase {
     const char *sql;     // run through the engine
     const char *refused; // index named in the refusal, or empty
 };
+
+void PrintTo(const EngineWriteCase &c, std::ostream *os)
+{
+    *os << c.label << ": " << c.sql << (*c.refused ? " refused" : " accepted");
+}
 
 class NocaseOrderWrites : public testing::TestWithParam<EngineWriteCase> {};
 

@@ -1,6 +1,7 @@
 // LIKE folds Cyrillic case as it does Latin; NOCASE sorts as a Russian reader expects.
 #include "ProcessRunner.h"
 #include "QtPrinting.h"
+#include "common/CaseNames.h"
 #include "common/EngineFixture.h"
 #include "platform/engine/Engine.h"
 
@@ -30,6 +31,11 @@ struct LikeCase {
     bool matches;
 };
 
+void PrintTo(const LikeCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << "\" LIKE \"" << c.pattern << "\" is " << (c.matches ? "true" : "false");
+}
+
 class LikeTest : public testing::TestWithParam<LikeCase> {
   protected:
     EngineFixture fixture;
@@ -57,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LikeCase{"аааб", "%аб", true}, LikeCase{"ааа", "%аб", false},
                     LikeCase{"Straße", "STRASSE", false},
                     LikeCase{"ΣΊΣΥΦΟΣ", "σίσυφος", true} /* final sigma folds to sigma */,
-                    LikeCase{"Ωμέγα", "ωΜΈΓΑ", true}, LikeCase{"Болт", "Бол", false}));
+                    LikeCase{"Ωμέγα", "ωΜΈΓΑ", true}, LikeCase{"Болт", "Бол", false}),
+    [](const testing::TestParamInfo<LikeCase> &info) {
+        return case_names::spelled(info.param.text) + "_Like_" + case_names::spelled(info.param.pattern);
+    });
 
 TEST(LikeFunctionTest, HandlesNullEscapeAndColumns)
 {

@@ -1,6 +1,7 @@
 // The application object: creation order and globals, the main window, the end of
 // the run, the title, the default error handling and the start-up error box.
 #include "FormsTestSupport.h"
+#include "common/CaseNames.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -88,6 +89,11 @@ struct TitleCase {
     const char *title;
 };
 
+void PrintTo(const TitleCase &c, std::ostream *os)
+{
+    *os << '"' << c.programFile << "\" gives \"" << c.title << '"';
+}
+
 class TitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(TitleTest, ComesFromTheProgramFileName)
@@ -102,12 +108,20 @@ INSTANTIATE_TEST_SUITE_P(Files, TitleTest,
                                            TitleCase{"Ledger.Main.exe", "Ledger"},
                                            TitleCase{"/usr/local/bin/zorvel", "Zorvel"},
                                            TitleCase{"C:\\Программы\\СКЛАД.EXE", "Склад"},
-                                           TitleCase{"./ZORVEL", "Zorvel"}, TitleCase{"", ""}));
+                                           TitleCase{"./ZORVEL", "Zorvel"}, TitleCase{"", ""}),
+                         [](const ::testing::TestParamInfo<TitleCase> &info) {
+                             return case_names::spelled(info.param.programFile);
+                         });
 
 struct StopCase {
     const char *message;
     const char *shown;
 };
+
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+    *os << '"' << c.message << "\" shown as \"" << c.shown << '"';
+}
 
 class ShowExceptionTest : public AppFixture, public ::testing::WithParamInterface<StopCase> {};
 
@@ -126,8 +140,10 @@ INSTANTIATE_TEST_SUITE_P(Messages, ShowExceptionTest,
                                            StopCase{"Value 5", "Value 5."}, StopCase{"comma,", "comma,"},
                                            StopCase{"dash-", "dash-"}, StopCase{"slash/", "slash/."},
                                            StopCase{"Вопрос?", "Вопрос?."},
-                                           StopCase{"Кириллица", "Кириллица."},
-                                           StopCase{"space ", "space "}));
+                                           StopCase{"Кириллица", "Кириллица."}, StopCase{"space ", "space "}),
+                         [](const ::testing::TestParamInfo<StopCase> &info) {
+                             return case_names::spelled(info.param.message);
+                         });
 
 TEST_F(ApplicationTest, HandleEventsShowsAnyEscapingErrorAndGoesOn)
 {
@@ -153,6 +169,11 @@ struct StartupCase {
     const char *secondLine;
 };
 
+void PrintTo(const StartupCase &c, std::ostream *os)
+{
+    *os << '"' << c.message << "\" ends as \"" << c.secondLine << '"';
+}
+
 class StartupErrorTextTest : public ::testing::TestWithParam<StartupCase> {};
 
 TEST_P(StartupErrorTextTest, NamesClassModuleAndOffset)
@@ -175,7 +196,10 @@ INSTANTIATE_TEST_SUITE_P(Messages, StartupErrorTextTest,
                          ::testing::Values(StartupCase{"Table is busy", "Table is busy."},
                                            StartupCase{"Ends in a stop.", "Ends in a stop."},
                                            StartupCase{"", ""},
-                                           StartupCase{"Таблица занята", "Таблица занята."}));
+                                           StartupCase{"Таблица занята", "Таблица занята."}),
+                         [](const ::testing::TestParamInfo<StartupCase> &info) {
+                             return case_names::fromWords(info.param.message);
+                         });
 
 // RunProgram builds its own application object, so these run without the fixture's.
 class RunProgramTest : public ::testing::Test {

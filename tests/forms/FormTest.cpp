@@ -24,6 +24,12 @@ struct SizeCase {
     int width, height, clientWidth, clientHeight;
 };
 
+void PrintTo(const SizeCase &c, std::ostream *os)
+{
+    *os << c.window << ' ' << c.width << 'x' << c.height << ", client " << c.clientWidth << 'x'
+        << c.clientHeight;
+}
+
 class FormSizeTest : public FormTest, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(FormSizeTest, StoredOuterSizesIncludeTheFrameAndMenuBar)
@@ -73,6 +79,16 @@ TEST_F(FormTest, StoredPlaceCaptionBorderAndIcon)
 
 enum class ResizeBy { Properties, Window };
 
+const char *resizeName(ResizeBy by)
+{
+    return by == ResizeBy::Properties ? "Properties" : "Window";
+}
+
+void PrintTo(ResizeBy by, std::ostream *os)
+{
+    *os << resizeName(by);
+}
+
 class FormAlignTest : public FormTest, public ::testing::WithParamInterface<ResizeBy> {};
 
 TEST_P(FormAlignTest, AlignedControlsFollowTheClientArea)
@@ -99,13 +115,21 @@ TEST_P(FormAlignTest, AlignedControlsFollowTheClientArea)
     EXPECT_EQ(ProbeForm->Inner->widget()->geometry(), QRect(1, 1, 990, 93));
 }
 
-INSTANTIATE_TEST_SUITE_P(Resizes, FormAlignTest, ::testing::Values(ResizeBy::Properties, ResizeBy::Window));
+INSTANTIATE_TEST_SUITE_P(Resizes, FormAlignTest, ::testing::Values(ResizeBy::Properties, ResizeBy::Window),
+                         [](const ::testing::TestParamInfo<ResizeBy> &info) {
+                             return std::string(resizeName(info.param));
+                         });
 
 struct ModalCase {
     const char *name;
     std::function<void(TForm *)> act;
     int result;
 };
+
+void PrintTo(const ModalCase &c, std::ostream *os)
+{
+    *os << c.name << ": result " << c.result;
+}
 
 class FormModalTest : public FormTest, public ::testing::WithParamInterface<ModalCase> {};
 

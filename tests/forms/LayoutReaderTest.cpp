@@ -1,6 +1,7 @@
 // The stored-layout reader: values of every kind, nesting, handlers, references
 // (now and once their window exists), and errors that name their file and line.
 #include "FormsTestSupport.h"
+#include "common/CaseNames.h"
 
 #include "platform/forms/LayoutReader.h"
 
@@ -76,6 +77,11 @@ struct LayoutError {
     const char *message;
 };
 
+void PrintTo(const LayoutError &c, std::ostream *os)
+{
+    *os << c.layout;
+}
+
 class LayoutErrorTest : public AppFixture, public ::testing::WithParamInterface<LayoutError> {};
 
 TEST_P(LayoutErrorTest, NamesFileAndLineAndFreesTheWindow)
@@ -123,6 +129,11 @@ struct SyntaxError {
     const char *message;
 };
 
+void PrintTo(const SyntaxError &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class LayoutSyntaxTest : public ::testing::TestWithParam<SyntaxError> {};
 
 TEST_P(LayoutSyntaxTest, NamesFileAndLine)
@@ -151,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxError{"SetWithoutComma", "object A: TA\n  S = [a b]\nend\n", "x/Unit.layout:2: ',' expected"},
         SyntaxError{"CollectionWithoutItem", "object A: TA\n  C = <\n    x = 1>\nend\n",
                     "x/Unit.layout:3: 'item' expected"}),
-    [](const ::testing::TestParamInfo<SyntaxError> &info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 TEST(LayoutParserTest, NestedObjectsAndLinesAreKept)
 {

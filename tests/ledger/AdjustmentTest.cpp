@@ -95,6 +95,11 @@ struct AmountCase {
     std::optional<int> after; // empty: refused with the conversion message
 };
 
+void PrintTo(const AmountCase &c, std::ostream *os)
+{
+    *os << c.label << ": " << c.before << " + \"" << c.text.toStdString() << '"';
+}
+
 class AdjustmentAmounts : public LedgerRun, public ::testing::WithParamInterface<AmountCase> {};
 
 TEST_P(AdjustmentAmounts, ConvertsTheAddFieldsWholeText)
@@ -145,6 +150,12 @@ struct OverflowCase {
     QString sum;
     bool sold; // Edit3 / prodali instead of Edit2 / Vsego
 };
+
+void PrintTo(const OverflowCase &c, std::ostream *os)
+{
+    *os << c.label << ": " << c.before << " + \"" << c.amount.toStdString() << "\" ("
+        << (c.sold ? "Prodali" : "Vsego") << ')';
+}
 
 class AdjustmentOverflow : public LedgerRun, public ::testing::WithParamInterface<OverflowCase> {};
 

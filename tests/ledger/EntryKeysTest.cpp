@@ -273,6 +273,11 @@ struct RefusedRowCase {
     QString message; // empty: the engine's own, which holds "refused"
 };
 
+void PrintTo(const RefusedRowCase &c, std::ostream *os)
+{
+    *os << c.label << ": price \"" << c.price.toStdString() << '"';
+}
+
 class RefusedRow : public LedgerRun, public ::testing::WithParamInterface<RefusedRowCase> {};
 
 } // namespace

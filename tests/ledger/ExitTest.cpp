@@ -15,6 +15,11 @@ struct ExitCase {
     void (*close)();
 };
 
+void PrintTo(const ExitCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
 class ExitWithoutSaving : public LedgerRun, public ::testing::WithParamInterface<ExitCase> {};
 
 } // namespace

@@ -22,6 +22,11 @@ struct ListCase {
     QStringList names;
 };
 
+void PrintTo(const ListCase &c, std::ostream *os)
+{
+    *os << c.label << ": " << c.condition;
+}
+
 class StockLists : public LedgerRun, public ::testing::WithParamInterface<ListCase> {};
 
 } // namespace

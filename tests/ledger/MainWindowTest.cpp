@@ -298,6 +298,11 @@ struct ModalCase {
     TForm *(*window)();
 };
 
+void PrintTo(const ModalCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
 class MainWindowWhileModal : public MainWindow, public ::testing::WithParamInterface<ModalCase> {
   protected:
     QWindow *mainWindow() const { return Form1->widget()->windowHandle(); }
@@ -410,6 +415,11 @@ struct EndCase {
     const char *label;
     void (*end)();
 };
+
+void PrintTo(const EndCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class MainWindowEnd : public MainWindow, public ::testing::WithParamInterface<EndCase> {};
 

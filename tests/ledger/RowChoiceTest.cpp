@@ -3,6 +3,7 @@
 // (a new row typed into and posted, or an untouched one dropped) does to the
 // order of the rows; the next amount then goes to the chosen item.
 #include "LedgerFixture.h"
+#include "common/CaseNames.h"
 
 #include "ledger/Unit1.h"
 #include "ledger/Unit2.h"
@@ -64,6 +65,11 @@ struct ChoiceCase {
     bool typed;  // a name typed into the new row before the click
     int clicked; // the item clicked
 };
+
+void PrintTo(const ChoiceCase &c, std::ostream *os)
+{
+    *os << c.what << ": item " << c.clicked << " clicked";
+}
 
 class RowChoice : public LedgerRun, public testing::WithParamInterface<ChoiceCase> {
   protected:
@@ -144,6 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"query mode, main grid, untouched row, item below", Mode::Query, Grid::Main, false, 15},
         ChoiceCase{"query mode, pick list, untouched row, item below", Mode::Query, Grid::PickList, false,
                    12}),
-    [](const testing::TestParamInfo<ChoiceCase> &info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<ChoiceCase> &info) { return case_names::fromWords(info.param.what); });
 
 } // namespace

@@ -22,6 +22,11 @@ struct SearchCase {
     QStringList found; // in name order
 };
 
+void PrintTo(const SearchCase &c, std::ostream *os)
+{
+    *os << c.label << ": \"" << c.text.toStdString() << (c.anywhere ? "\" anywhere" : "\" at the start");
+}
+
 class NameSearch : public LedgerRun, public ::testing::WithParamInterface<SearchCase> {};
 
 } // namespace

@@ -58,6 +58,11 @@ struct FailureCase {
     QString messagePart; // the second line holds it
 };
 
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.label << ": " << c.errorClass.toStdString();
+}
+
 class StartupFailure : public ::testing::TestWithParam<FailureCase> {};
 
 } // namespace

@@ -29,6 +29,11 @@ struct OwnerCase {
     bool minimize, maximize; // as the window's layout gives them
 };
 
+void PrintTo(const OwnerCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
 class ModalWindowOwner : public LedgerRun, public ::testing::WithParamInterface<OwnerCase> {};
 
 QWindow *handleOf(TForm *form)

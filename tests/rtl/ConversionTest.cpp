@@ -1,10 +1,12 @@
 // Text to number and back, with the run-time library's rules.
 #include "QtPrinting.h"
+#include "common/CaseNames.h"
 #include "common/UserLocale.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDate>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -15,6 +17,21 @@ struct IntCase {
     bool valid;
     int value;
 };
+
+void PrintTo(const IntCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+    if (c.valid) {
+        *os << " reads as " << c.value;
+    } else {
+        *os << " is refused";
+    }
+}
+
+std::string intCaseName(const testing::TestParamInfo<IntCase> &info)
+{
+    return "Text" + case_names::spelled(info.param.text);
+}
 
 class StrToIntTest : public testing::TestWithParam<IntCase> {};
 
@@ -49,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{"0x10", true, 16}, IntCase{"0XfF", true, 255}, IntCase{"  $A", true, 10},
                     IntCase{"$7FFFFFFF", true, 2147483647}, IntCase{"$FFFFFFFF", true, -1},
                     IntCase{"$80000000", true, int(-2147483647 - 1)}, IntCase{"$000000000001", true, 1},
-                    IntCase{"0x00000000FFFFFFFE", true, -2}));
+                    IntCase{"0x00000000FFFFFFFE", true, -2}),
+    intCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, StrToIntTest,
@@ -66,13 +84,34 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{"-2147483649", false, 0}, IntCase{"99999999999999999999", false, 0},
                     IntCase{"$100000000", false, 0}, IntCase{"$1G", false, 0}, IntCase{"0x1 ", false, 0},
                     IntCase{"00x1", false, 0}, IntCase{"$ 1", false, 0},
-                    IntCase{"\xD9\xA3", false, 0} /* Arabic-Indic three */, IntCase{"пять", false, 0}));
+                    IntCase{"\xD9\xA3", false, 0} /* Arabic-Indic three */, IntCase{"пять", false, 0}),
+    intCaseName);
 
 struct FloatCase {
     double value;
     char separator;
     const char *text;
 };
+
+// "12.5" written with a decimal point or a comma: the name of the separator.
+std::string separatorName(char separator)
+{
+    return separator == ',' ? "DecimalComma" : "DecimalPoint";
+}
+
+std::string numberName(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return case_names::spelled(text);
+}
+
+void PrintTo(const FloatCase &c, std::ostream *os)
+{
+    char value[32];
+    std::snprintf(value, sizeof value, "%.17g", c.value);
+    *os << value << " with '" << c.separator << "' writes \"" << c.text << '"';
+}
 
 class FloatToStrTest : public testing::TestWithParam<FloatCase> {
   protected:
@@ -96,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatCase{1e20, '.', "1E20"}, FloatCase{1.5e20, ',', "1,5E20"},
                     FloatCase{-2.5e30, '.', "-2.5E30"}, FloatCase{0.0001, '.', "0.0001"},
                     FloatCase{0.00001, '.', "0.00001"}, FloatCase{0.000001, '.', "1E-6"},
-                    FloatCase{1.25e-7, '.', "1.25E-7"}, FloatCase{0.1 + 0.2, '.', "0.3"}));
+                    FloatCase{1.25e-7, '.', "1.25E-7"}, FloatCase{0.1 + 0.2, '.', "0.3"}),
+    [](const testing::TestParamInfo<FloatCase> &info) {
+        return numberName(info.param.value) + "_" + separatorName(info.param.separator);
+    });
 
 TEST(FloatToStrTest, RoundTripsThroughStrToFloat)
 {
@@ -111,6 +153,16 @@ struct ParseFloatCase {
     bool valid;
     double value;
 };
+
+void PrintTo(const ParseFloatCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << "\" with '" << c.separator << '\'';
+    if (c.valid) {
+        *os << " reads as " << c.value;
+    } else {
+        *os << " is refused";
+    }
+}
 
 class StrToFloatTest : public testing::TestWithParam<ParseFloatCase> {
   protected:
@@ -145,7 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseFloatCase{".", '.', false, 0}, ParseFloatCase{"1e", '.', false, 0},
                     ParseFloatCase{"12a", '.', false, 0}, ParseFloatCase{"1 000", '.', false, 0},
                     ParseFloatCase{"1e999", '.', false, 0}, ParseFloatCase{"nan", '.', false, 0},
-                    ParseFloatCase{"0x10", '.', false, 0}));
+                    ParseFloatCase{"0x10", '.', false, 0}),
+    [](const testing::TestParamInfo<ParseFloatCase> &info) {
+        return case_names::spelled(info.param.text) + "_" + separatorName(info.param.separator);
+    });
 
 // Under a user's locale with a decimal comma the C library writes and reads
 // numbers with a comma too; the conversions must not follow it.

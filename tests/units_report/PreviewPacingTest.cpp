@@ -14,6 +14,11 @@ struct PacingCase {
     std::vector<int> shownCounts; // the page count painted after each page
 };
 
+void PrintTo(const PacingCase &c, std::ostream *os)
+{
+    *os << c.label << ": " << c.msPerPage << " ms a page";
+}
+
 class PreviewPacing : public StockListRun, public ::testing::WithParamInterface<PacingCase> {};
 
 TEST_P(PreviewPacing, PageCountFollowsAtABoundedRate)
@@ -51,6 +56,11 @@ struct ClockCase {
     int pages;
 };
 
+void PrintTo(const ClockCase &c, std::ostream *os)
+{
+    *os << c.items << " items on " << c.pages << (c.pages == 1 ? " page" : " pages");
+}
+
 class ClockReads : public StockListRun, public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(ClockReads, OncePerPageAsItsHeaderPrints)
@@ -78,6 +88,11 @@ TEST_P(ClockReads, OncePerPageAsItsHeaderPrints)
 
 INSTANTIATE_TEST_SUITE_P(Items, ClockReads,
                          ::testing::Values(ClockCase{0, 1}, ClockCase{23, 1}, ClockCase{24, 2},
-                                           ClockCase{100, 5}));
+                                           ClockCase{100, 5}),
+                         [](const ::testing::TestParamInfo<ClockCase> &info) {
+                             return std::to_string(info.param.items) + "Items_" +
+                                    std::to_string(info.param.pages) +
+                                    (info.param.pages == 1 ? "Page" : "Pages");
+                         });
 
 } // namespace
