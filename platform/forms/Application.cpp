@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "LayoutReader.h"
+#include "PlatformApplication.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QAbstractEventDispatcher>
@@ -219,7 +220,7 @@ int RunProgram(int argc, char **argv, void (*mainBlock)(), void (*registerClasse
 {
     std::unique_ptr<QApplication> qtApplication;
     if (!qApp)
-        qtApplication = std::make_unique<QApplication>(argc, argv);
+        qtApplication = std::make_unique<PlatformApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());
     // Prices and the report's date and time follow the user's locale.
