@@ -89,6 +89,7 @@ TDataModule::~TDataModule()
 void TDataModule::createFromStoredLayout()
 {
     ReadStoredLayout(this, *this);
+    // Shown here, not raised: a failed creation handler leaves the window made and creation goes on.
     if (OnCreate)
         InvokeEvent([this] { OnCreate(this); });
 }
