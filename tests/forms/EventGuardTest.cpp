@@ -158,6 +158,39 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const ::testing::TestParamInfo<GuardCase> &info) { return std::string(info.param.name); });
 
+// A platform control whose handler raises from a typed key: the key is spent
+// (not typed, not passed to the window), shown once, and the next key is typed.
+class KeyGuardTest : public AppFixture {};
+
+TEST_F(KeyGuardTest, AKeyWhoseHandlerFailsIsShownOnceAndSpent)
+{
+    Application->CreateForm(PlainForm);
+    auto *edit = new TEdit(PlainForm);
+    edit->SetParent(PlainForm);
+    edit->SetBounds(10, 10, 120, 21);
+    QStringList seen;
+    edit->OnKeyPress = [&seen](TObject *, Char &key) {
+        seen << QString(key);
+        if (key == QChar('x'))
+            throw EConvertError("'x' is not a valid integer value");
+    };
+    PlainForm->Show();
+    QApplication::setActiveWindow(PlainForm->widget());
+    QApplication::processEvents();
+    edit->SetFocus();
+    QWidget *line = edit->widget();
+    ASSERT_TRUE(line->hasFocus());
+    for (const char *text : {"x", "y"}) {
+        QCoreApplication::postEvent(line, new QKeyEvent(QEvent::KeyPress, Qt::Key_X + (text[0] - 'x'),
+                                                        Qt::NoModifier, QString::fromLatin1(text)));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(seen, QStringList({"x", "y"}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value.");
+    EXPECT_EQ(edit->Text(), "y");
+}
+
 // Whatever escapes, a run-time error, a standard one or anything else, stops at
 // the guard: shown by the application, or without one in the platform's own box
 // titled with the program's name.
