@@ -58,6 +58,12 @@ struct ReadCase {
     std::function<void(TForm *, TDBGrid *)> reachRow; // puts into the loop what reads the failing row
 };
 
+// Read in test listings by its name.
+void PrintTo(const ReadCase &readCase, std::ostream *out)
+{
+    *out << readCase.name;
+}
+
 class GridReadErrorShown : public GridReadError, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(GridReadErrorShown, OnceAndTheGridGoesOn)

@@ -77,6 +77,12 @@ struct GuardCase {
     std::function<void(FaultyWidget *)> deliver; // puts one such event into the loop
 };
 
+// Read in test listings by its name.
+void PrintTo(const GuardCase &guardCase, std::ostream *out)
+{
+    *out << guardCase.name;
+}
+
 class EventGuardTest : public AppFixture, public ::testing::WithParamInterface<GuardCase> {
   protected:
     void SetUp() override
