@@ -1,6 +1,7 @@
 // Benchmark main: one QApplication on the offscreen platform, the platform
 // classes registered, then every benchmark of the program.
 #include "platform/PlatformClasses.h"
+#include "platform/forms/PlatformApplication.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -27,7 +28,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    QApplication app(argc, argv);
+    PlatformApplication app(argc, argv);
     RegisterPlatformClasses();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

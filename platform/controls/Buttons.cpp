@@ -11,6 +11,7 @@ TButton::TButton(TComponent *Owner) : TWinControl(Owner), m_button(new QPushButt
     // Enter on a focused button presses it, as Space does.
     m_button->setAutoDefault(true);
     setWidget(m_button);
+    // Caught here: an error must not unwind through Qt's signal code (undefined behaviour).
     QObject::connect(m_button, &QPushButton::clicked, m_button, [this] { InvokeEvent([this] { Click(); }); });
 }
 
@@ -59,6 +60,7 @@ bool TButton::SetStoredProperty(const String &name, const LayoutValue &value, La
 TCheckBox::TCheckBox(TComponent *Owner) : TWinControl(Owner), m_box(new QCheckBox)
 {
     setWidget(m_box);
+    // Caught here: an error must not unwind through Qt's signal code (undefined behaviour).
     QObject::connect(m_box, &QCheckBox::toggled, m_box, [this] {
         if (OnClick)
             InvokeEvent([this] { OnClick(this); });

@@ -49,6 +49,7 @@ class StdEditWidget : public QLineEdit {
         }
         const Char typed = key;
         bool pass = false;
+        // Caught here: a key whose handler failed is spent, not passed on to the line edit.
         InvokeEvent([&] { pass = m_owner->handleTypedKey(key); });
         if (!pass) {
             event->accept();
@@ -108,6 +109,7 @@ TCustomEdit::TCustomEdit(TComponent *Owner) : TWinControl(Owner), m_edit(new Std
 {
     setWidget(m_edit);
     SetColor(clWindow);
+    // Both slots catch: an error must not unwind through Qt's signal code (undefined behaviour).
     QObject::connect(m_edit, &QLineEdit::textEdited, m_edit,
                      [this] { InvokeEvent([this] { textEdited(); }); });
     QObject::connect(m_edit, &QLineEdit::textChanged, m_edit, [this] {

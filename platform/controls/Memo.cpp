@@ -58,6 +58,7 @@ TMemo::TMemo(TComponent *Owner) : TWinControl(Owner), m_text(new StdMemoWidget(t
         if (m_syncing)
             return;
         m_syncing = true;
+        // Caught here: inside a slot, and m_syncing must be reset after a failure too.
         InvokeEvent([this] { m_lines.Assign(splitLines(m_text->toPlainText())); });
         m_syncing = false;
     });

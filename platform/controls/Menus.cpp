@@ -8,6 +8,7 @@
 
 TMenuItem::TMenuItem(TComponent *Owner) : TComponent(Owner), m_action(new QAction)
 {
+    // Caught here: an error must not unwind through Qt's signal code (undefined behaviour).
     QObject::connect(m_action, &QAction::triggered, m_action, [this] { InvokeEvent([this] { Click(); }); });
 }
 

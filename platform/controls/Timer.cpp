@@ -49,6 +49,7 @@ void TTimer::Tick()
 {
     if (!running())
         return;
+    // Caught here: a tick runs in the slot of QTimer::timeout, which no error may unwind.
     InvokeEvent([this] { OnTimer(this); });
 }
 

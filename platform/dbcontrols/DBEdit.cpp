@@ -30,6 +30,7 @@ class TDBEdit::KeyFilter : public QObject {
         if (!changesText)
             return false;
         bool allowed = false;
+        // Caught here: a key whose edit could not start is filtered out, not typed.
         InvokeEvent([&] { allowed = m_edit->beginEdit(); });
         return !allowed;
     }
@@ -166,6 +167,7 @@ void TDBEdit::textEdited()
         // row must go into editing first, and putting it there may reload the text.
         const String typed = Text();
         bool editing = false;
+        // Caught here: a failed start puts the field's text back.
         InvokeEvent([&] { editing = beginEdit(); });
         if (!editing) {
             loadFromField();

@@ -104,6 +104,7 @@ TDBGrid::TDBGrid(TComponent *Owner)
 {
     m_editor->widget()->installEventFilter(m_view);
     QObject::connect(m_editor->widget(), &QLineEdit::textEdited, m_view, [this] { m_editor->edited(); });
+    // Caught here: an error must not unwind through Qt's signal code (undefined behaviour).
     QObject::connect(m_view->verticalScrollBar(), &QAbstractSlider::actionTriggered, m_view,
                      [this](int action) { InvokeEvent([this, action] { scrollBarAction(action); }); });
     QObject::connect(m_view->horizontalScrollBar(), &QAbstractSlider::valueChanged, m_view,

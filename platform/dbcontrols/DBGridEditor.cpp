@@ -106,6 +106,7 @@ void TDBGrid::InplaceEditor::edited()
     if (!m_grid->m_link->Editing()) {
         // Text changed without a key the grid saw (the editor's context menu).
         bool editing = false;
+        // Caught here: a failed start puts the editor back as it was.
         InvokeEvent([&] { editing = m_grid->canEditGrid() && m_grid->m_link->Edit(); });
         if (!editing) {
             reset();

@@ -65,6 +65,7 @@ void TDBGrid::View::resizeEvent(QResizeEvent *event)
 void TDBGrid::View::keyPressEvent(QKeyEvent *event)
 {
     bool handled = true;
+    // Caught here: a key whose handling failed is spent, accepted so that no parent sees it.
     InvokeEvent([&] { handled = m_grid->handleKey(event->key(), int(event->modifiers()), event->text()); });
     if (handled)
         event->accept();
@@ -74,13 +75,12 @@ void TDBGrid::View::keyPressEvent(QKeyEvent *event)
 
 void TDBGrid::View::mousePressEvent(QMouseEvent *event)
 {
-    InvokeEvent([&] { m_grid->handleMousePress(event->position().toPoint(), buttonCode(event->button())); });
+    m_grid->handleMousePress(event->position().toPoint(), buttonCode(event->button()));
 }
 
 void TDBGrid::View::mouseReleaseEvent(QMouseEvent *event)
 {
-    InvokeEvent(
-        [&] { m_grid->handleMouseRelease(event->position().toPoint(), buttonCode(event->button())); });
+    m_grid->handleMouseRelease(event->position().toPoint(), buttonCode(event->button()));
 }
 
 void TDBGrid::View::mouseDoubleClickEvent(QMouseEvent *event)
@@ -103,9 +103,9 @@ void TDBGrid::View::mouseMoveEvent(QMouseEvent *event)
 void TDBGrid::View::wheelEvent(QWheelEvent *event)
 {
     const int notches = event->angleDelta().y() / 120;
-    if (notches != 0)
-        InvokeEvent([&] { m_grid->moveRows(-notches); });
     event->accept();
+    if (notches != 0)
+        m_grid->moveRows(-notches);
 }
 
 void TDBGrid::View::scrollContentsBy(int, int)

@@ -267,10 +267,8 @@ void TDBGrid::View::showEvent(QShowEvent *event)
     QAbstractScrollArea::showEvent(event);
     if (event->spontaneous())
         return;
-    InvokeEvent([this] {
-        horizontalScrollBar()->setValue(0);
-        m_grid->scrollToColumn(m_grid->SelectedIndex());
-    });
+    horizontalScrollBar()->setValue(0);
+    m_grid->scrollToColumn(m_grid->SelectedIndex());
 }
 
 // The current cell is marked only while the grid has the focus, and on a real

@@ -82,6 +82,7 @@ class TDBNavigator::Buttons : public QWidget {
         for (int i = 0; i < NavigateButtonCount; ++i) {
             const auto kind = TNavigateBtn(i);
             auto *button = new NavButton(kind, this);
+            // Caught here: an error must not unwind through Qt's signal code (undefined behaviour).
             QObject::connect(button, &QAbstractButton::clicked, this,
                              [this, kind] { InvokeEvent([this, kind] { m_navigator->BtnClick(kind); }); });
             buttons[i] = button;

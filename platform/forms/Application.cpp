@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "LayoutReader.h"
+#include "PlatformApplication.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QAbstractEventDispatcher>
@@ -88,6 +89,7 @@ TDataModule::~TDataModule()
 void TDataModule::createFromStoredLayout()
 {
     ReadStoredLayout(this, *this);
+    // Shown here, not raised: a failed creation handler leaves the window made and creation goes on.
     if (OnCreate)
         InvokeEvent([this] { OnCreate(this); });
 }
@@ -219,7 +221,7 @@ int RunProgram(int argc, char **argv, void (*mainBlock)(), void (*registerClasse
 {
     std::unique_ptr<QApplication> qtApplication;
     if (!qApp)
-        qtApplication = std::make_unique<QApplication>(argc, argv);
+        qtApplication = std::make_unique<PlatformApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());
     // Prices and the report's date and time follow the user's locale.

@@ -26,6 +26,7 @@ void focusChanged(QWidget *old, QWidget *now)
     if (g_suppressed == 0 && oldControl && oldControl != nowControl && oldControl != form &&
         oldControl->ParentForm() == form) {
         bool failed = false;
+        // Caught here: in a slot, and a failed exit step puts the focus back.
         InvokeEvent([&] {
             try {
                 oldControl->DoExit();

@@ -59,7 +59,7 @@ class TForm::Window : public QWidget {
     {
         QWidget::resizeEvent(event);
         layoutChildren();
-        InvokeEvent([this] { m_form->windowResized(width(), height()); });
+        m_form->windowResized(width(), height());
     }
     // The user may drag the window elsewhere: its place is read back from here
     // and kept when the window is set up again from code.
@@ -75,7 +75,7 @@ class TForm::Window : public QWidget {
     {
         if (event->key() == Qt::Key_F4 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
             event->accept();
-            InvokeEvent([this] { m_form->handleCloseRequest(); });
+            m_form->handleCloseRequest();
             return;
         }
         QWidget::keyPressEvent(event);
@@ -85,7 +85,7 @@ class TForm::Window : public QWidget {
         // The window never closes by itself: TForm decides (hide, end the modal
         // state, or end the application).
         event->ignore();
-        InvokeEvent([this] { m_form->handleCloseRequest(); });
+        m_form->handleCloseRequest();
     }
 
   private:
@@ -412,6 +412,7 @@ void TForm::Loaded()
 void TForm::createFromStoredLayout()
 {
     ReadStoredLayout(this, *this);
+    // Shown here, not raised: a failed creation handler leaves the window made and creation goes on.
     if (OnCreate)
         InvokeEvent([this] { OnCreate(this); });
 }

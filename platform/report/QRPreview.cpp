@@ -134,6 +134,7 @@ QPushButton *QRPreviewWindow::addButton(QHBoxLayout *bar, const QString &text, s
 {
     auto *button = new QPushButton(text, this);
     button->setFocusPolicy(Qt::NoFocus);
+    // Caught here: an error must not unwind through Qt's signal code (undefined behaviour).
     connect(button, &QPushButton::clicked, this, [action] { InvokeEvent(action); });
     bar->addWidget(button);
     m_buttons.push_back(button);

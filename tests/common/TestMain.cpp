@@ -2,6 +2,7 @@
 // offscreen platform, with the platform classes registered for the layout reader.
 // The locales that the build makes for the tests are found through LOCPATH.
 #include "platform/PlatformClasses.h"
+#include "platform/forms/PlatformApplication.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ int main(int argc, char **argv)
         qputenv("LOCPATH", ZORVEL_LOCALE_DIR);
     testing::InitGoogleTest(&argc, argv);
     // Sets the C library's locale from the environment, as in the program.
-    QApplication app(argc, argv);
+    PlatformApplication app(argc, argv);
     if (!environmentLocaleTookEffect())
         return 1;
     RegisterPlatformClasses();
