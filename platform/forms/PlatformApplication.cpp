@@ -17,6 +17,23 @@ bool PlatformApplication::notify(QObject *receiver, QEvent *event)
     } catch (...) {
         error = std::current_exception();
     }
+    if (event->type() == QEvent::Paint) {
+        // A box opened inside a paint would run its modal loop in the middle of
+        // the window's repaint; it is shown once the paint is over instead. While
+        // one is waiting, further paint errors (each repaint of a window whose
+        // paint keeps failing) add no more boxes.
+        if (!m_paintErrorPending) {
+            m_paintErrorPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this, error] {
+                    m_paintErrorPending = false;
+                    InvokeEvent([&error] { std::rethrow_exception(error); });
+                },
+                Qt::QueuedConnection);
+        }
+        return true;
+    }
     // Shown outside the catch block: the box runs a modal loop of its own.
     InvokeEvent([&error] { std::rethrow_exception(error); });
     return true;

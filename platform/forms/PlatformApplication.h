@@ -14,5 +14,9 @@ class PlatformApplication : public QApplication {
     // as every handler's error is (TApplication::ShowException, or the fallback box
     // when there is no application object), and the event counts as handled; the
     // loop that delivered it goes on.
+    // A paint's error is shown once the paint is over, never inside it.
     bool notify(QObject *receiver, QEvent *event) override;
+
+  private:
+    bool m_paintErrorPending = false;
 };

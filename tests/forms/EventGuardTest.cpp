@@ -113,6 +113,8 @@ class EventGuardTest : public AppFixture, public ::testing::WithParamInterface<G
         QMetaObject::invokeMethod(
             qApp, [&ranAfter] { ranAfter = true; }, Qt::QueuedConnection);
         QApplication::processEvents();
+        // A paint's box comes once the paint is over, from the loop's next turn.
+        QApplication::processEvents();
         return ranAfter;
     }
     TFaultyControl *control = nullptr;
@@ -163,6 +165,55 @@ INSTANTIATE_TEST_SUITE_P(
                                                                      Qt::LeftButton, Qt::NoModifier));
                   }}),
     [](const ::testing::TestParamInfo<GuardCase> &info) { return std::string(info.param.name); });
+
+// A paint that fails shows its box once the paint is over, never from inside
+// it (the box's modal loop would run in the middle of the repaint), and a window
+// whose every repaint fails adds no second box while the first still waits.
+class PaintingWidget : public QWidget {
+  public:
+    bool failing = false;
+    bool painting = false;
+    int failedPaints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        struct Painting {
+            bool &flag;
+            explicit Painting(bool &f) : flag(f) { flag = true; }
+            ~Painting() { flag = false; }
+        } scope(painting);
+        if (!failing)
+            return;
+        ++failedPaints;
+        throw EConvertError("'paint' is not a valid integer value");
+    }
+};
+
+TEST(EventGuard, APaintErrorIsShownAfterThePaintAndOnceWhileItWaits)
+{
+    PaintingWidget widget;
+    std::vector<bool> shownWhilePainting;
+    testing_hooks::SetMessageBoxHandler([&](const MessageBoxRequest &request) {
+        shownWhilePainting.push_back(widget.painting);
+        return request.defaultButton;
+    });
+    widget.resize(60, 40);
+    widget.show();
+    QApplication::processEvents();
+    // Two repaints before the box's turn comes: both fail, and neither shows a
+    // box from inside the paint.
+    widget.failing = true;
+    widget.repaint();
+    widget.repaint();
+    EXPECT_EQ(widget.failedPaints, 2);
+    EXPECT_TRUE(shownWhilePainting.empty());
+    widget.failing = false;
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(shownWhilePainting, std::vector<bool>{false});
+    testing_hooks::SetMessageBoxHandler(nullptr);
+}
 
 // A platform control whose handler raises from a typed key: the key is spent
 // (not typed, not passed to the window), shown once, and the next key is typed.
