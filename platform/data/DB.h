@@ -17,7 +17,7 @@
 //    EDBEngineError with the engine's message from below.
 #pragma once
 
-#include "platform/forms/Component.h"
+#include "platform/components/Component.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -1,5 +1,5 @@
 // Components, ownership, stored values and the class registry of the layout reader.
-#include "Component.h"
+#include "platform/components/Component.h"
 
 #include <QHash>
 #include <algorithm>
