@@ -210,6 +210,11 @@ void TForm::SetWindowState(TWindowState state)
         window()->showNormal();
 }
 
+void TForm::SetMenu(TMenuBarSource *menu)
+{
+    attachMenu(menu);
+}
+
 void TForm::attachMenu(TMenuBarSource *source)
 {
     const bool hadMenu = m_menuBar != nullptr;
