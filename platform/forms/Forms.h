@@ -151,6 +151,8 @@ class TForm : public TWinControl, public TLayoutRoot {
 
   protected:
     void boundsChanged() override;
+    // The active control or the menu that goes is let go of.
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
   private:
     class Window;
@@ -160,6 +162,7 @@ class TForm : public TWinControl, public TLayoutRoot {
     void focusOnShow();
     TMainMenu *m_menu = nullptr;
     TMenuBarSource *m_menuSource = nullptr;
+    TComponent *m_menuComponent = nullptr; // the menu as a component, for its free-notification
     QMenuBar *m_menuBar = nullptr;
     String m_caption;
     bool m_keepClientSize = false; // the layout gave ClientWidth/ClientHeight
