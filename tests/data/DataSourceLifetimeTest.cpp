@@ -68,4 +68,27 @@ INSTANTIATE_TEST_SUITE_P(Orders, DataSourceLifetime,
                                            LifetimeCase{"TheDataSourcesWindowFirst", false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A window shows the fields of a closed query of another window (the main
+// window's edits and the search window's query): when that window frees the
+// query's fields, before the query itself, the edits let go of them at once.
+TEST(FieldLifetime, AFieldOfAClosedDataSetThatGoesIsLetGoOfByItsLinks)
+{
+    EngineFixture db;
+    auto module = std::make_unique<StockQuery>();
+    TComponent window(nullptr);
+    auto *source = new TDataSource(&window);
+    source->SetDataSet(module->query);
+    TFieldDataLink link;
+    link.SetFieldName("Name");
+    link.SetDataSource(source);
+    ASSERT_EQ(link.Field(), module->name);
+
+    delete module->name;
+    module->name = nullptr;
+    EXPECT_EQ(link.Field(), nullptr);
+    EXPECT_EQ(module->query->FindField("Name"), nullptr);
+    module.reset();
+    EXPECT_EQ(link.DataSet(), nullptr);
+}
+
 } // namespace
