@@ -1,6 +1,6 @@
 // The program's entry.
 #include "ledger/MainBlock.h"
-#include "platform/forms/Forms.h"
+#include "platform/PlatformClasses.h"
 
 int main(int argc, char **argv)
 {

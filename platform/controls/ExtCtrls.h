@@ -2,7 +2,7 @@
 // loop, a modal loop, the report preview's wait); tests call Tick() instead of waiting.
 #pragma once
 
-#include "platform/forms/Component.h"
+#include "platform/components/Component.h"
 
 class QTimer;
 

@@ -153,9 +153,3 @@ bool TMainMenu::SetStoredProperty(const String &name, const LayoutValue &value, 
         return true; // captions stand exactly as stored
     return TComponent::SetStoredProperty(name, value, context);
 }
-
-// Declared with TForm; defined here, where the main menu is known.
-void TForm::SetMenu(TMainMenu *menu)
-{
-    attachMenu(menu);
-}

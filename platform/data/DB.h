@@ -17,7 +17,7 @@
 //    EDBEngineError with the engine's message from below.
 #pragma once
 
-#include "platform/forms/Component.h"
+#include "platform/components/Component.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -256,6 +256,8 @@ class TDataSet : public TComponent {
   protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     void Loaded() override;
+    // A data source that goes leaves the dataset's list.
+    void Notification(TComponent *AComponent, TOperation Operation) override;
     // Fields stored inside the dataset's object in the layout join it in order.
     void InsertStoredChild(TComponent *child) override;
     // The cursor the dataset reads through, made when it opens; raises when the
@@ -402,8 +404,12 @@ class TDataSource : public TComponent {
 
   protected:
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
+    // The dataset that goes (it may live in another window or data module) is
+    // let go of, and every link follows as on a switch to no dataset.
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
   private:
+    void tellLinksActiveChanged();
     TDataSet *m_dataSet = nullptr;
     std::vector<TDataLink *> m_links;
     bool m_autoEdit = true;
@@ -417,6 +423,8 @@ class TDataLink {
   public:
     TDataLink();
     virtual ~TDataLink();
+    TDataLink(const TDataLink &) = delete;
+    TDataLink &operator=(const TDataLink &) = delete;
 
     TDataSource *DataSource() const { return m_dataSource; }
     void SetDataSource(TDataSource *source);
@@ -456,6 +464,12 @@ class TDataLink {
     void setFirstRecord(int value) { m_firstRecord = value; }
 
   private:
+    // The component that holds the link's free-notification on its data source,
+    // since a link is a part of its control rather than a component of its own.
+    class SourceWatch;
+    friend class SourceWatch;
+    void sourceGone();
+    std::unique_ptr<SourceWatch> m_sourceWatch;
     TDataSource *m_dataSource = nullptr;
     int m_bufferCount = 1;
     int m_firstRecord = 0; // index of this link's first row in the dataset's window

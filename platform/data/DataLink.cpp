@@ -5,23 +5,53 @@
 
 #include <algorithm>
 
-TDataLink::TDataLink() = default;
+class TDataLink::SourceWatch : public TComponent {
+  public:
+    explicit SourceWatch(TDataLink &link) : TComponent(nullptr), m_link(link) {}
+
+  protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override
+    {
+        if (Operation == opRemove && AComponent == m_link.m_dataSource)
+            m_link.sourceGone();
+        TComponent::Notification(AComponent, Operation);
+    }
+
+  private:
+    TDataLink &m_link;
+};
+
+TDataLink::TDataLink() : m_sourceWatch(std::make_unique<SourceWatch>(*this)) {}
 
 TDataLink::~TDataLink()
 {
-    if (m_dataSource)
+    if (m_dataSource) {
+        m_sourceWatch->RemoveFreeNotification(m_dataSource);
         m_dataSource->removeLink(this);
+    }
+}
+
+// The data source is going: it is not asked for anything any more, the link
+// only follows as on a switch to no source.
+void TDataLink::sourceGone()
+{
+    m_dataSource = nullptr;
+    m_firstRecord = 0;
+    ActiveChanged();
 }
 
 void TDataLink::SetDataSource(TDataSource *source)
 {
     if (source == m_dataSource)
         return;
-    if (m_dataSource)
+    if (m_dataSource) {
+        m_sourceWatch->RemoveFreeNotification(m_dataSource);
         m_dataSource->removeLink(this);
+    }
     m_dataSource = source;
     m_firstRecord = 0;
     if (m_dataSource) {
+        m_sourceWatch->FreeNotification(m_dataSource);
         m_dataSource->addLink(this);
         if (TDataSet *dataSet = m_dataSource->DataSet())
             dataSet->impl()->clampLink(this);

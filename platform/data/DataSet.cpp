@@ -18,9 +18,17 @@ TDataSet::~TDataSet()
     for (TField *field : m_fields.m_fields)
         field->m_dataSet = nullptr;
     m_fields.m_fields.clear();
-    const std::vector<TDataSource *> sources = m_impl->sources;
-    for (TDataSource *source : sources)
-        source->SetDataSet(nullptr);
+    // The data sources showing this dataset hear of its going through the
+    // free-notification, and let go of it.
+}
+
+void TDataSet::Notification(TComponent *AComponent, TOperation Operation)
+{
+    if (Operation == opRemove) {
+        auto &list = m_impl->sources;
+        list.erase(std::remove(list.begin(), list.end(), AComponent), list.end());
+    }
+    TComponent::Notification(AComponent, Operation);
 }
 
 bool TDataSet::Active() const

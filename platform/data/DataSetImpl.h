@@ -73,7 +73,7 @@ class TDataSet::Impl {
     {
         const std::vector<TDataSource *> current = sources;
         for (TDataSource *source : current) {
-            if (!source->Enabled())
+            if (!source->Enabled() || source->Destroying())
                 continue;
             const std::vector<TDataLink *> links = source->links();
             for (TDataLink *link : links)

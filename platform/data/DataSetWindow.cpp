@@ -14,8 +14,9 @@ int TDataSet::Impl::bufferCount() const
 {
     int count = 1;
     for (TDataSource *source : sources)
-        for (TDataLink *link : source->links())
-            count = std::max(count, link->BufferCount());
+        if (!source->Destroying())
+            for (TDataLink *link : source->links())
+                count = std::max(count, link->BufferCount());
     return count;
 }
 

@@ -6,14 +6,27 @@
 
 TDataSource::TDataSource(TComponent *Owner) : TComponent(Owner) {}
 
-TDataSource::~TDataSource()
+// The dataset and the links hear of the source's going through the
+// free-notification, each letting go of it.
+TDataSource::~TDataSource() = default;
+
+void TDataSource::Notification(TComponent *AComponent, TOperation Operation)
 {
-    if (m_dataSet)
-        m_dataSet->removeDataSource(this);
-    m_dataSet = nullptr;
+    if (Operation == opRemove && AComponent == m_dataSet) {
+        m_dataSet = nullptr;
+        tellLinksActiveChanged();
+    }
+    TComponent::Notification(AComponent, Operation);
+}
+
+void TDataSource::tellLinksActiveChanged()
+{
     const std::vector<TDataLink *> links = m_links;
-    for (TDataLink *link : links)
-        link->SetDataSource(nullptr);
+    for (TDataLink *link : links) {
+        if (m_dataSet)
+            m_dataSet->impl()->clampLink(link);
+        link->ActiveChanged();
+    }
 }
 
 // Switching neither posts, cancels, opens nor closes either dataset; the links
@@ -22,17 +35,16 @@ void TDataSource::SetDataSet(TDataSet *dataSet)
 {
     if (dataSet == m_dataSet)
         return;
-    if (m_dataSet)
+    if (m_dataSet) {
+        RemoveFreeNotification(m_dataSet);
         m_dataSet->removeDataSource(this);
-    m_dataSet = dataSet;
-    if (m_dataSet)
-        m_dataSet->addDataSource(this);
-    const std::vector<TDataLink *> links = m_links;
-    for (TDataLink *link : links) {
-        if (m_dataSet)
-            m_dataSet->impl()->clampLink(link);
-        link->ActiveChanged();
     }
+    m_dataSet = dataSet;
+    if (m_dataSet) {
+        FreeNotification(m_dataSet);
+        m_dataSet->addDataSource(this);
+    }
+    tellLinksActiveChanged();
 }
 
 TDataSetState TDataSource::State() const

@@ -40,8 +40,17 @@ void TField::SetDataSet(TDataSet *dataSet)
     if (m_dataSet) {
         auto &list = m_dataSet->m_fields.m_fields;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
-        if (m_dataSet->Active())
+        if (m_dataSet->Active()) {
             m_dataSet->Close();
+        } else {
+            // The links of a closed dataset still hold its fields by name: they
+            // let go of this one now. Fields leave from their destructors, where
+            // an error cannot be reported.
+            try {
+                m_dataSet->impl()->notifyLayoutChanged();
+            } catch (const Exception &) {
+            }
+        }
     }
     m_dataSet = dataSet;
     if (m_dataSet) {

@@ -2,6 +2,7 @@
 // the title, the default error handling and the program's entry.
 #include "Forms.h"
 
+#include "ApplicationScoped.h"
 #include "Dialogs.h"
 #include "LayoutReader.h"
 #include "PlatformApplication.h"
@@ -53,8 +54,8 @@ void guarded(const std::function<void()> &handler, const std::function<void(cons
 
 QIcon ProgramIcon()
 {
-    static const QIcon icon(":/zorvel/icon.png");
-    return icon;
+    static ApplicationScoped<QIcon> icon;
+    return icon.get([] { return QIcon(":/zorvel/icon.png"); });
 }
 
 // ---- LayoutBindings ----

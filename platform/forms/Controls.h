@@ -2,7 +2,7 @@
 // Each control wraps one Qt widget; positions are pixels of the stored layout.
 #pragma once
 
-#include "Component.h"
+#include "platform/components/Component.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,9 +1,11 @@
 #include "FocusTracker.h"
 
+#include "ApplicationScoped.h"
 #include "Forms.h"
 
 #include <QApplication>
 #include <QWidget>
+#include <utility>
 
 namespace {
 int g_suppressed = 0;
@@ -50,10 +52,10 @@ namespace FocusTracker {
 
 void ensureInstalled()
 {
-    static bool installed = false;
-    if (installed || !qApp)
+    // Once for each application object: the connection goes with it.
+    static ApplicationScoped<bool> installed;
+    if (!qApp || std::exchange(installed.get([] { return false; }), true))
         return;
-    installed = true;
     QObject::connect(qApp, &QApplication::focusChanged, qApp, &focusChanged);
 }
 

@@ -210,9 +210,31 @@ void TForm::SetWindowState(TWindowState state)
         window()->showNormal();
 }
 
+void TForm::Notification(TComponent *AComponent, TOperation Operation)
+{
+    if (Operation == opRemove) {
+        if (AComponent == m_activeControl)
+            m_activeControl = nullptr;
+        if (AComponent == m_menuComponent) {
+            m_menuComponent = nullptr;
+            m_menuSource = nullptr;
+            m_menu = nullptr;
+        }
+    }
+    TWinControl::Notification(AComponent, Operation);
+}
+
+void TForm::SetMenu(TMenuBarSource *menu)
+{
+    attachMenu(menu);
+}
+
 void TForm::attachMenu(TMenuBarSource *source)
 {
     const bool hadMenu = m_menuBar != nullptr;
+    RemoveFreeNotification(m_menuComponent);
+    m_menuComponent = dynamic_cast<TComponent *>(source);
+    FreeNotification(m_menuComponent);
     m_menuSource = source;
     m_menu = source ? source->mainMenu() : nullptr;
     if (!source) {

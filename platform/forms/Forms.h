@@ -16,7 +16,6 @@
 #pragma once
 
 #include "Controls.h"
-#include "platform/PlatformClasses.h"
 
 #include <QString>
 #include <any>
@@ -111,7 +110,9 @@ class TForm : public TWinControl, public TLayoutRoot {
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
     TMainMenu *Menu() const { return m_menu; }
-    void SetMenu(TMainMenu *menu); // defined with TMainMenu, in the controls layer
+    // A TMainMenu of the controls layer is the menu bar source this takes; nullptr
+    // takes the menu bar's items away.
+    void SetMenu(TMenuBarSource *menu);
 
     // Shows the window modally: every other window of the program takes no input
     // until it is closed; returns the modal result (mrCancel when closed).
@@ -150,6 +151,8 @@ class TForm : public TWinControl, public TLayoutRoot {
 
   protected:
     void boundsChanged() override;
+    // The active control or the menu that goes is let go of.
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
   private:
     class Window;
@@ -159,6 +162,7 @@ class TForm : public TWinControl, public TLayoutRoot {
     void focusOnShow();
     TMainMenu *m_menu = nullptr;
     TMenuBarSource *m_menuSource = nullptr;
+    TComponent *m_menuComponent = nullptr; // the menu as a component, for its free-notification
     QMenuBar *m_menuBar = nullptr;
     String m_caption;
     bool m_keepClientSize = false; // the layout gave ClientWidth/ClientHeight
@@ -241,11 +245,7 @@ void InvokeEvent(const std::function<void()> &handler);
 // The program's entry: sets up Qt and the platform, runs the main block, and on an
 // error that escapes it shows the "Application Error" box and returns 1.
 // `registerClasses` registers the component classes for the layout reader; the
-// short form passes RegisterPlatformClasses, which the final program links in.
+// short form in platform/PlatformClasses.h passes RegisterPlatformClasses.
 int RunProgram(int argc, char **argv, void (*mainBlock)(), void (*registerClasses)());
-inline int RunProgram(int argc, char **argv, void (*mainBlock)())
-{
-    return RunProgram(argc, argv, mainBlock, &RegisterPlatformClasses);
-}
 // The start-up error box text: "Exception %s in module %s at %p.\n%s%s".
 String StartupErrorText(const Exception &error);

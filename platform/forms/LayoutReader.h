@@ -6,7 +6,7 @@
 // the application checks before its message loop starts.
 #pragma once
 
-#include "Component.h"
+#include "platform/components/Component.h"
 
 class TLayoutRoot;
 

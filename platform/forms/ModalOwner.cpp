@@ -1,11 +1,13 @@
 #include "ModalOwner.h"
 
+#include "ApplicationScoped.h"
 #include "Forms.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 QWidget *ModalOwnerWindow()
 {
@@ -66,10 +68,10 @@ namespace ModalActivation {
 
 void ensureInstalled()
 {
-    static bool installed = false;
-    if (installed || !qApp)
+    // Once for each application object: the connection goes with it.
+    static ApplicationScoped<bool> installed;
+    if (!qApp || std::exchange(installed.get([] { return false; }), true))
         return;
-    installed = true;
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, &focusWindowChanged);
 }
 

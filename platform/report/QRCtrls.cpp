@@ -87,6 +87,22 @@ bool TQRLabel::SetStoredProperty(const String &name, const LayoutValue &value, L
 
 TQRDBText::TQRDBText(TComponent *Owner) : TQRCustomLabel(Owner) {}
 
+void TQRDBText::SetDataSet(TDataSet *dataSet)
+{
+    if (dataSet == m_dataSet)
+        return;
+    RemoveFreeNotification(m_dataSet);
+    m_dataSet = dataSet;
+    FreeNotification(m_dataSet);
+}
+
+void TQRDBText::Notification(TComponent *AComponent, TOperation Operation)
+{
+    if (Operation == opRemove && AComponent == m_dataSet)
+        m_dataSet = nullptr;
+    TQRCustomLabel::Notification(AComponent, Operation);
+}
+
 String TQRDBText::printText(const QRPrintContext &context) const
 {
     if (context.emptyRow || !m_dataSet || !m_dataSet->Active() || m_dataSet->IsEmpty())
@@ -99,7 +115,7 @@ bool TQRDBText::SetStoredProperty(const String &name, const LayoutValue &value, 
 {
     if (name == "DataSet") {
         context.bindReference(
-            value, [this](TComponent *component) { m_dataSet = dynamic_cast<TDataSet *>(component); });
+            value, [this](TComponent *component) { SetDataSet(dynamic_cast<TDataSet *>(component)); });
         return true;
     }
     if (name == "DataField") {

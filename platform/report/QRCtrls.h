@@ -53,14 +53,19 @@ class TQRLabel : public TQRCustomLabel {
 class TQRDBText : public TQRCustomLabel {
   public:
     explicit TQRDBText(TComponent *Owner);
+    // The dataset may live in another window or data module: when it goes, the
+    // text's DataSet reads nullptr.
     TDataSet *DataSet() const { return m_dataSet; }
-    void SetDataSet(TDataSet *dataSet) { m_dataSet = dataSet; }
+    void SetDataSet(TDataSet *dataSet);
     String DataField() const { return m_dataField; }
     void SetDataField(const String &field) { m_dataField = field; }
     // The field's display text for the current row; empty for an empty value, an
     // empty dataset or a closed one.
     String printText(const QRPrintContext &context) const override;
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
+
+  protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
   private:
     TDataSet *m_dataSet = nullptr;

@@ -1,5 +1,6 @@
 // Page records: building, the compact binary form and replaying onto a painter.
 #include "platform/report/QRPage.h"
+#include "platform/forms/ApplicationScoped.h"
 
 #include <QDataStream>
 #include <QFont>
@@ -62,23 +63,28 @@ double QRTextWidth(const QRFontSpec &spec, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    // A device of 254 dots per inch has one dot per tenth of a millimetre.
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.setDotsPerMeterX(10000);
-        image.setDotsPerMeterY(10000);
-        return image;
-    }();
-    // Reports use one or two fonts; keep the metrics of the last one.
-    static QRFontSpec lastSpec;
-    static std::unique_ptr<QFontMetricsF> metrics;
-    if (!metrics || !(lastSpec == spec)) {
+    // Reports use one or two fonts: the application keeps the metrics of the last
+    // one, measured on a device of 254 dots per inch, one dot per tenth of a millimetre.
+    struct Measure {
+        QImage device;
+        QRFontSpec spec;
+        std::unique_ptr<QFontMetricsF> metrics;
+    };
+    static ApplicationScoped<Measure> scoped;
+    Measure &measure = scoped.get([] {
+        Measure made;
+        made.device = QImage(1, 1, QImage::Format_ARGB32);
+        made.device.setDotsPerMeterX(10000);
+        made.device.setDotsPerMeterY(10000);
+        return made;
+    });
+    if (!measure.metrics || !(measure.spec == spec)) {
         QFont font = qtFont(spec);
         font.setPointSizeF(spec.pointSize);
-        metrics = std::make_unique<QFontMetricsF>(font, &device);
-        lastSpec = spec;
+        measure.metrics = std::make_unique<QFontMetricsF>(font, &measure.device);
+        measure.spec = spec;
     }
-    return metrics->horizontalAdvance(text);
+    return measure.metrics->horizontalAdvance(text);
 }
 
 int QRPageRecord::fontIndex(const QRFontSpec &font)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPrinter>
+#include <algorithm>
 
 namespace {
 
@@ -99,6 +100,14 @@ TQRBand::TQRBand(TComponent *Owner) : TQRPrintable(Owner) {}
 void TQRBand::addText(TQRCustomLabel *text)
 {
     m_texts.push_back(text);
+    FreeNotification(text);
+}
+
+void TQRBand::Notification(TComponent *AComponent, TOperation Operation)
+{
+    if (Operation == opRemove)
+        m_texts.erase(std::remove(m_texts.begin(), m_texts.end(), AComponent), m_texts.end());
+    TQRPrintable::Notification(AComponent, Operation);
 }
 
 void TQRBand::setSizeValues(const std::vector<double> &values)
@@ -151,14 +160,36 @@ TQuickRep::TQuickRep(TComponent *Owner) : TComponent(Owner)
 
 TQuickRep::~TQuickRep() = default;
 
+void TQuickRep::SetDataSet(TDataSet *dataSet)
+{
+    if (dataSet == m_dataSet)
+        return;
+    RemoveFreeNotification(m_dataSet);
+    m_dataSet = dataSet;
+    FreeNotification(m_dataSet);
+}
+
+void TQuickRep::Notification(TComponent *AComponent, TOperation Operation)
+{
+    if (Operation == opRemove) {
+        if (AComponent == m_dataSet)
+            m_dataSet = nullptr;
+        m_bands.erase(std::remove(m_bands.begin(), m_bands.end(), AComponent), m_bands.end());
+        m_texts.erase(std::remove(m_texts.begin(), m_texts.end(), AComponent), m_texts.end());
+    }
+    TComponent::Notification(AComponent, Operation);
+}
+
 void TQuickRep::addBand(TQRBand *band)
 {
     m_bands.push_back(band);
+    FreeNotification(band);
 }
 
 void TQuickRep::addText(TQRCustomLabel *text)
 {
     m_texts.push_back(text);
+    FreeNotification(text);
 }
 
 TQRBand *TQuickRep::bandOfType(TQRBandType type) const
@@ -191,7 +222,7 @@ bool TQuickRep::SetStoredProperty(const String &name, const LayoutValue &value, 
 {
     if (name == "DataSet") {
         context.bindReference(
-            value, [this](TComponent *component) { m_dataSet = dynamic_cast<TDataSet *>(component); });
+            value, [this](TComponent *component) { SetDataSet(dynamic_cast<TDataSet *>(component)); });
         return true;
     }
     if (name == "Page.Values") {

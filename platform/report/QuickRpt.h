@@ -108,6 +108,8 @@ class TQRBand : public TQRPrintable {
 
   protected:
     void setSizeValues(const std::vector<double> &values) override;
+    // A text that goes leaves the band.
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
   private:
     TQRBandType m_bandType = rbTitle;
@@ -122,8 +124,10 @@ class TQuickRep : public TComponent {
     explicit TQuickRep(TComponent *Owner);
     ~TQuickRep() override;
 
+    // The dataset may live in another window or data module: when it goes, the
+    // report's DataSet reads nullptr.
     TDataSet *DataSet() const { return m_dataSet; }
-    void SetDataSet(TDataSet *dataSet) { m_dataSet = dataSet; }
+    void SetDataSet(TDataSet *dataSet);
     TQRPage &Page() { return m_page; }
     const TQRPage &Page() const { return m_page; }
     int Options() const { return m_options; }
@@ -168,6 +172,10 @@ class TQuickRep : public TComponent {
 
     bool SetStoredProperty(const String &name, const LayoutValue &value, LayoutContext &context) override;
     void InsertStoredChild(TComponent *child) override;
+
+  protected:
+    // The dataset, a band or a text that goes is let go of.
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
   private:
     void waitForPreview();

@@ -319,6 +319,8 @@ TEST(StoredLayout, QueryLinesAndFlags)
 
 TEST(StoredLayout, RegisteredClassesAreKnownToTheReader)
 {
+    // This layer's test main registers nothing: the data layer registers its own.
+    RegisterDataClasses();
     for (const char *name :
          {"TTable", "TQuery", "TDataSource", "TIntegerField", "TAutoIncField", "TStringField", "TFloatField"})
         EXPECT_TRUE(ComponentRegistry::knows(name)) << name;

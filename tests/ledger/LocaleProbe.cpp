@@ -4,7 +4,7 @@
 // first line tells whether the C library took it.
 #include "ledger/MainBlock.h"
 #include "ledger/Unit1.h"
-#include "platform/forms/Forms.h"
+#include "platform/PlatformClasses.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QTimer>

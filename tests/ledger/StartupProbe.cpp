@@ -4,8 +4,8 @@
 // A start-up that succeeds prints "started" once the message loop runs and
 // ends the run there, so the probe never waits for a user.
 #include "ledger/MainBlock.h"
+#include "platform/PlatformClasses.h"
 #include "platform/forms/Dialogs.h"
-#include "platform/forms/Forms.h"
 
 #include <QTimer>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Components, ownership, stored values and the class registry of the layout reader.
-#include "Component.h"
+#include "platform/components/Component.h"
 
 #include <QHash>
 #include <algorithm>
@@ -81,10 +81,48 @@ TComponent::TComponent(TComponent *Owner) : m_owner(Owner)
 
 TComponent::~TComponent()
 {
+    m_destroying = true;
+    removeFreeNotifications();
     DestroyComponents();
     if (m_owner)
         m_owner->removeComponent(this);
 }
+
+void TComponent::removeFreeNotifications()
+{
+    m_freeNotified = true;
+    // A recipient may drop or make links while it hears of this one, so take
+    // one entry at a time.
+    while (!m_freeNotifies.empty()) {
+        TComponent *other = m_freeNotifies.back();
+        m_freeNotifies.pop_back();
+        auto &back = other->m_freeNotifies;
+        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+        other->Notification(this, opRemove);
+    }
+}
+
+void TComponent::FreeNotification(TComponent *AComponent)
+{
+    if (!AComponent || AComponent == this || m_freeNotified || AComponent->m_freeNotified)
+        return;
+    if (std::find(m_freeNotifies.begin(), m_freeNotifies.end(), AComponent) != m_freeNotifies.end())
+        return;
+    m_freeNotifies.push_back(AComponent);
+    AComponent->m_freeNotifies.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent *AComponent)
+{
+    if (!AComponent)
+        return;
+    m_freeNotifies.erase(std::remove(m_freeNotifies.begin(), m_freeNotifies.end(), AComponent),
+                         m_freeNotifies.end());
+    auto &back = AComponent->m_freeNotifies;
+    back.erase(std::remove(back.begin(), back.end(), this), back.end());
+}
+
+void TComponent::Notification(TComponent *, TOperation) {}
 
 void TComponent::DestroyComponents()
 {
@@ -95,6 +133,7 @@ void TComponent::DestroyComponents()
         TComponent *last = m_components.back();
         m_components.pop_back();
         last->m_owner = nullptr;
+        Notification(last, opRemove);
         delete last;
     }
 }
@@ -122,13 +161,16 @@ void TComponent::InsertStoredChild(TComponent *) {}
 void TComponent::insertComponent(TComponent *component)
 {
     m_components.push_back(component);
+    Notification(component, opInsert);
 }
 
 void TComponent::removeComponent(TComponent *component)
 {
     auto it = std::find(m_components.begin(), m_components.end(), component);
-    if (it != m_components.end())
-        m_components.erase(it);
+    if (it == m_components.end())
+        return;
+    m_components.erase(it);
+    Notification(component, opRemove);
 }
 
 // ---- ComponentRegistry ----

@@ -102,10 +102,28 @@ class LayoutContext {
     virtual std::any findHandler(const LayoutValue &value) = 0;
 };
 
+enum TOperation { opInsert, opRemove };
+
+// A component has an owner that frees it, a name its owner finds it by, and the
+// free-notification links to the components it points at. Pointers between
+// components go through these links: a component that keeps a pointer at another
+// (in its own window or in another) calls FreeNotification on it and clears the
+// pointer in Notification(other, opRemove), which arrives while the other goes,
+// before its memory is freed; so no pointer between components ever dangles.
+//
+// Invariants kept here:
+//  - The link is mutual: whichever of the two goes first, the other hears
+//    opRemove and both forget the link. A component never hears of itself.
+//  - The owner hears opInsert for every component it comes to own (from that
+//    component's constructor, so only its identity may be used) and opRemove for
+//    every one that leaves it.
+//  - A component going away hears nothing more after its own notifications.
 class TComponent : public TObject {
   public:
     explicit TComponent(TComponent *Owner);
-    ~TComponent() override; // frees the owned components, last created first
+    // Tells every linked component that this one goes, frees the owned components
+    // (last created first) and leaves the owner.
+    ~TComponent() override;
     TComponent(const TComponent &) = delete;
     TComponent &operator=(const TComponent &) = delete;
 
@@ -128,7 +146,20 @@ class TComponent : public TObject {
     // Called when a child object of the layout (object ... end) is placed inside this one.
     virtual void InsertStoredChild(TComponent *child);
 
+    // ---- free-notification ----
+    // Links this component and AComponent: each hears Notification(other, opRemove)
+    // when the other goes. Linking twice keeps one link; nullptr, this, and a
+    // component whose going has been told already are ignored.
+    void FreeNotification(TComponent *AComponent);
+    // Drops the link, on both sides.
+    void RemoveFreeNotification(TComponent *AComponent);
+
   protected:
+    // AComponent was inserted into or removed from this owner's components, or a
+    // linked component is going (opRemove). When it comes from a destructor, the
+    // parts of AComponent below TComponent are gone already: compare the pointer,
+    // never call it. Overrides clear what points at AComponent, then call this.
+    virtual void Notification(TComponent *AComponent, TOperation Operation);
     // Frees the owned components, last created first. Derived destructors call it
     // first so that the owned components go while the owner is still whole.
     void DestroyComponents();
@@ -136,9 +167,12 @@ class TComponent : public TObject {
   private:
     void insertComponent(TComponent *component);
     void removeComponent(TComponent *component);
+    void removeFreeNotifications();
     String m_name;
     TComponent *m_owner = nullptr;
     std::vector<TComponent *> m_components;
+    std::vector<TComponent *> m_freeNotifies; // linked both ways, each once
+    bool m_freeNotified = false;              // its going has been told: no new links
     bool m_destroying = false;
     bool m_loading = false;
 };
