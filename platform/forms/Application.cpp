@@ -4,10 +4,11 @@
 
 #include "Dialogs.h"
 #include "LayoutReader.h"
+#include "platform/forms/EventLoops.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
 #include <QIcon>
 #include <QWidget>
 #include <algorithm>
@@ -151,9 +152,11 @@ void TApplication::Run()
         throw Exception("References to components that do not exist:\n" + waiting.join('\n'));
     if (!m_mainForm)
         return;
+    QEventLoop loop;
+    const OpenLoop open([&loop] { loop.exit(); });
     m_mainForm->Show();
-    while (!m_terminated)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!m_terminated)
+        loop.exec();
     for (TComponent *component : m_created)
         if (auto *form = dynamic_cast<TForm *>(component))
             form->Hide();
@@ -162,8 +165,9 @@ void TApplication::Run()
 void TApplication::Terminate()
 {
     m_terminated = true;
-    if (auto *dispatcher = QAbstractEventDispatcher::instance())
-        dispatcher->wakeUp();
+    // Every open modal window closes with mrCancel, the preview's wait and any
+    // box or dialog end, innermost first, and then the run's own loop.
+    open_loops::endAll();
 }
 
 void TApplication::ProcessMessages()

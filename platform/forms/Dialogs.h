@@ -35,8 +35,9 @@ namespace testing_hooks {
 // When set, boxes are answered by the handler instead of being shown.
 using MessageBoxHandler = std::function<int(const MessageBoxRequest &)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
-// When set, called once inside each modal loop of a window (ShowModal) after it is
-// shown; a window the handler leaves open is then closed as by its close box (mrCancel).
+// When set, called once from inside each modal loop of a window (ShowModal), once
+// the window shows; the loop goes on until the window gets a modal result or the
+// run ends.
 using ModalFormHandler = std::function<void(TForm *)>;
 void SetModalFormHandler(ModalFormHandler handler);
 // When set, called instead of QDialog::exec; returns the dialog's result.

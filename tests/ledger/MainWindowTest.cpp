@@ -334,7 +334,7 @@ TEST_P(MainWindowWhileModal, GridAndMenuTakeNoInput)
     QApplication::activePopupWidget()->close();
 
     bool ran = false;
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         QCoreApplication::processEvents();
         if (form != GetParam().window())
             return;
@@ -352,6 +352,7 @@ TEST_P(MainWindowWhileModal, GridAndMenuTakeNoInput)
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         if (QApplication::activePopupWidget())
             QApplication::activePopupWidget()->close();
+        form->Close();
     });
     event(GetParam().open);
     testing_hooks::SetModalFormHandler(nullptr);
@@ -376,7 +377,7 @@ TEST_F(MainWindow, AltF4InAModalWindowClosesOnlyThatWindow)
     start({Item("Болт", 10, 3)});
     Form1->Show();
     bool ran = false;
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         QCoreApplication::processEvents();
         ran = true;
         QTest::keyClick(form->widget()->windowHandle(), Qt::Key_F4, Qt::AltModifier);
