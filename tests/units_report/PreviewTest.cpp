@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -141,6 +143,32 @@ TEST_F(StockListRun, ApplicationEndEndsThePreviewsWait)
     modal_test::SetPreviewAction([](QRPreviewWindow &) { Application->Terminate(); });
     printCommand(); // returns although the window was never closed
     EXPECT_EQ(Form4->QuickRep1->previewWindow(), nullptr);
+}
+
+TEST_F(StockListRun, TheRunsEndEndsThePreviewsWaitAndThenTheRun)
+{
+    startWithItems(3);
+    int levelInside = -1;
+    bool openAtTheEnd = false, previewReturned = false;
+    // The action leaves the preview open: only the end of the run ends its wait.
+    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+        levelInside = QThread::currentThread()->loopLevel();
+        // The end comes from a later event, as from a menu command.
+        QTimer::singleShot(0, [&] {
+            openAtTheEnd = !preview.closed();
+            Application->Terminate();
+        });
+    });
+    QTimer::singleShot(0, [&] {
+        printCommand();
+        previewReturned = true;
+    });
+    Application->Run();
+    EXPECT_EQ(levelInside, 2) << "the run's loop and the preview's";
+    EXPECT_TRUE(openAtTheEnd);
+    EXPECT_TRUE(previewReturned);
+    EXPECT_EQ(Form4->QuickRep1->previewWindow(), nullptr);
+    EXPECT_FALSE(Form4->QuickRep1->busy());
 }
 
 TEST_F(StockListRun, PageFilesSaveAndRefuseDamage)
