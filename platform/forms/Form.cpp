@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -366,12 +365,14 @@ int TForm::ShowModal()
     QEventLoop loop;
     m_modalLoop = &loop;
     const OpenLoop open([this] { SetModalResult(m_modalResult == mrNone ? mrCancel : m_modalResult); });
+    std::exception_ptr hookError;
     try {
         Show();
         if (m_modalResult == mrNone && !(Application && Application->Terminated())) {
             // A test's handler acts from inside the loop, once the window shows.
             if (const testing_hooks::ModalFormHandler &hook = testing_hooks::detail::modalFormHandler())
-                QTimer::singleShot(0, &loop, [this, hook] { InvokeEvent([&] { hook(this); }); });
+                testing_hooks::detail::postIntoLoop(
+                    &loop, [this, hook] { hook(this); }, [this] { SetModalResult(mrCancel); }, hookError);
             loop.exec(QEventLoop::DialogExec);
         }
     } catch (...) {
@@ -380,6 +381,10 @@ int TForm::ShowModal()
         throw;
     }
     m_modalLoop = nullptr;
+    if (hookError) {
+        leave();
+        std::rethrow_exception(hookError);
+    }
     if (m_modalResult == mrNone)
         m_modalResult = mrCancel;
     leave();

@@ -1,6 +1,7 @@
 // The report component, its bands, its stored settings and its preview operation.
 #include "platform/report/QuickRpt.h"
 
+#include "platform/forms/DialogHooks.h"
 #include "platform/forms/EventLoops.h"
 #include "platform/forms/Forms.h"
 #include "platform/report/QRCtrls.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPrinter>
-#include <QTimer>
 
 namespace {
 
@@ -312,10 +312,14 @@ void TQuickRep::waitForPreview()
     const OpenLoop open([&loop] { loop.exit(); });
     m_preview->onClosed = [&loop] { loop.exit(); };
     // A test's handler acts from inside the wait.
+    std::exception_ptr hookError;
     if (const auto &hook = qr_hooks::previewHandler())
-        QTimer::singleShot(0, &loop, [this, hook] { InvokeEvent([&] { hook(*m_preview); }); });
+        testing_hooks::detail::postIntoLoop(
+            &loop, [this, hook] { hook(*m_preview); }, [&loop] { loop.exit(); }, hookError);
     loop.exec();
     m_preview->onClosed = nullptr;
+    if (hookError)
+        std::rethrow_exception(hookError);
 }
 
 void RegisterReportClasses()

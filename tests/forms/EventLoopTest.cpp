@@ -3,6 +3,8 @@
 // run closes every open modal window, innermost first, and then ends the run.
 #include "FormsTestSupport.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
@@ -99,9 +101,9 @@ TEST_P(EventLoopRunEndTest, ClosesEveryOpenModalWindowInnermostFirstThenEndsTheR
 
     const int windows = GetParam().nested ? 2 : 1;
     EXPECT_EQ(levelAtTheEnd, 1 + windows) << "the run's loop and one loop a modal window";
-    const QStringList expected = GetParam().nested
-                                     ? QStringList{"ended", "inner returned", "outer returned", "run returned"}
-                                     : QStringList{"ended", "outer returned", "run returned"};
+    const QStringList expected =
+        GetParam().nested ? QStringList{"ended", "inner returned", "outer returned", "run returned"}
+                          : QStringList{"ended", "outer returned", "run returned"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(outerResult, mrCancel);
     if (GetParam().nested) {
@@ -124,6 +126,81 @@ INSTANTIATE_TEST_SUITE_P(
                       RunEndCase{"MainWindowCloseNested", [] { PlainForm->Close(); }, true},
                       RunEndCase{"MainWindowCloseBoxNested", [] { PlainForm->widget()->close(); }, true}),
     [](const ::testing::TestParamInfo<RunEndCase> &info) { return std::string(info.param.name); });
+
+MessageBoxRequest question()
+{
+    MessageBoxRequest request;
+    request.caption = "Confirm";
+    request.text = "Delete record?";
+    request.buttons = {"OK", "Cancel"};
+    return request;
+}
+
+TEST_F(EventLoopTest, ABoxInsideAModalWindowIsShownAndAnsweredFromInsideItsOwnLoop)
+{
+    int levelInWindow = -1, levelInBox = -1, answer = -1;
+    bool shown = false;
+    testing_hooks::SetMessageBoxHandler([&](const MessageBoxRequest &request) {
+        levelInBox = loopLevel();
+        QWidget *box = QApplication::activeModalWidget();
+        shown = box && box->isVisible() && box->windowTitle() == request.caption;
+        return 1;
+    });
+    modal_test::SetModalFormAction([&](TForm *form) {
+        levelInWindow = loopLevel();
+        answer = ShowMessageBox(question());
+        form->Close();
+    });
+    FocusForm->ShowModal();
+    EXPECT_EQ(levelInBox, levelInWindow + 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(answer, 1);
+}
+
+// What is open inside the modal window when the run ends there.
+enum class InnerWait { Box, Dialog };
+
+class EventLoopInnerWaitTest : public EventLoopTest, public ::testing::WithParamInterface<InnerWait> {};
+
+TEST_P(EventLoopInnerWaitTest, ClosesAsByEscWhenTheRunEndsAndTheLoopsAroundItEnd)
+{
+    QStringList log;
+    int levelAtTheEnd = -1, innerResult = -2, outerResult = mrNone;
+    // The handlers end the run and answer OK (Accepted) too late: the box or
+    // dialog is closed by then, as by Esc.
+    testing_hooks::SetMessageBoxHandler([&](const MessageBoxRequest &) {
+        levelAtTheEnd = loopLevel();
+        Application->Terminate();
+        return 0;
+    });
+    testing_hooks::SetDialogHandler([&](QDialog &) {
+        levelAtTheEnd = loopLevel();
+        Application->Terminate();
+        return int(QDialog::Accepted);
+    });
+    testing_hooks::SetModalFormHandler([&](TForm *) {
+        QDialog dialog;
+        innerResult = GetParam() == InnerWait::Box ? ShowMessageBox(question()) : ExecDialog(dialog);
+        log << "inner returned";
+    });
+    QTimer::singleShot(0, [&] {
+        outerResult = FocusForm->ShowModal();
+        log << "window returned";
+    });
+    Application->Run();
+    log << "run returned";
+    EXPECT_EQ(levelAtTheEnd, 3) << "the run's loop, the window's and the box's or dialog's";
+    EXPECT_EQ(innerResult, GetParam() == InnerWait::Box ? 1 : int(QDialog::Rejected));
+    EXPECT_EQ(outerResult, mrCancel);
+    EXPECT_EQ(log, QStringList({"inner returned", "window returned", "run returned"}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    testing_hooks::SetDialogHandler(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, EventLoopInnerWaitTest, ::testing::Values(InnerWait::Box, InnerWait::Dialog),
+                         [](const ::testing::TestParamInfo<InnerWait> &info) {
+                             return std::string(info.param == InnerWait::Box ? "Box" : "Dialog");
+                         });
 
 TEST_F(EventLoopTest, AWindowOpenedOnceTheRunHasEndedDoesNotWait)
 {
