@@ -1,16 +1,16 @@
-// A test's action inside a modal window or a preview, run from inside the
-// window's real wait (the platform posts it into the loop once the window
-// shows). The wait goes on until the window is closed, so a test closes it; one
-// that forgets would wait for ever. When the action returns, what it left
-// pending is delivered; a window still open then (no modal result, the preview
-// not closed, the run not ended) fails the test and is closed, so that the test
-// goes on instead of hanging the suite.
+// A test's action inside a modal window, run from inside the window's real
+// loop (the platform posts it into the loop once the window shows). The loop
+// goes on until the window has a modal result, so a test closes it; one that
+// forgets would wait for ever. The rule: when the action returns, what it left
+// pending is delivered (one round of the events queued by then); a window still
+// open after that (no modal result, the run not ended) fails the test and is
+// closed, so that the test goes on instead of hanging the suite. An action that
+// means to leave its window open for a later event uses the platform's hook
+// (testing_hooks::SetModalFormHandler) itself.
 #pragma once
 
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
-#include "platform/report/QRPreview.h"
-#include "platform/report/QRTesting.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -45,23 +45,6 @@ inline void SetModalFormAction(std::function<void(TForm *)> action)
             ADD_FAILURE() << "the modal window " << form->Name().toStdString()
                           << " was left open by the test's action";
             form->Close();
-        }
-    });
-}
-
-// Sets the preview handler to `action` (nullptr removes it).
-inline void SetPreviewAction(std::function<void(QRPreviewWindow &)> action)
-{
-    if (!action) {
-        testing_hooks::SetPreviewHandler(nullptr);
-        return;
-    }
-    testing_hooks::SetPreviewHandler([action](QRPreviewWindow &preview) {
-        action(preview);
-        QCoreApplication::processEvents();
-        if (!preview.closed() && !runEnded()) {
-            ADD_FAILURE() << "the preview was left open by the test's action";
-            preview.close();
         }
     });
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
+#include <gtest/gtest-spi.h>
 
 namespace {
 
@@ -167,6 +168,15 @@ TEST_F(StockListRun, TheRunsEndEndsThePreviewsWaitAndThenTheRun)
     EXPECT_EQ(levelInside, 2) << "the run's loop and the preview's";
     EXPECT_TRUE(openAtTheEnd);
     EXPECT_TRUE(previewReturned);
+    EXPECT_EQ(Form4->QuickRep1->previewWindow(), nullptr);
+    EXPECT_FALSE(Form4->QuickRep1->busy());
+}
+
+TEST_F(StockListRun, AnActionThatLeavesThePreviewOpenFailsTheTestAndThePreviewCloses)
+{
+    startWithItems(3);
+    modal_test::SetPreviewAction([](QRPreviewWindow &) {});
+    EXPECT_NONFATAL_FAILURE(Form4->QuickRep1->Preview(), "the preview was left open");
     EXPECT_EQ(Form4->QuickRep1->previewWindow(), nullptr);
     EXPECT_FALSE(Form4->QuickRep1->busy());
 }

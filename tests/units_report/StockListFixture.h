@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/EngineFixture.h"
-#include "common/ModalActions.h"
+#include "common/PreviewActions.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/report/QRPage.h"
