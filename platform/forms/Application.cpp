@@ -6,10 +6,11 @@
 #include "Dialogs.h"
 #include "LayoutReader.h"
 #include "PlatformApplication.h"
+#include "platform/forms/EventLoops.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
 #include <QIcon>
 #include <QWidget>
 #include <algorithm>
@@ -154,9 +155,11 @@ void TApplication::Run()
         throw Exception("References to components that do not exist:\n" + waiting.join('\n'));
     if (!m_mainForm)
         return;
+    QEventLoop loop;
+    const OpenLoop open([&loop] { loop.exit(); });
     m_mainForm->Show();
-    while (!m_terminated)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!m_terminated)
+        loop.exec();
     for (TComponent *component : m_created)
         if (auto *form = dynamic_cast<TForm *>(component))
             form->Hide();
@@ -165,8 +168,9 @@ void TApplication::Run()
 void TApplication::Terminate()
 {
     m_terminated = true;
-    if (auto *dispatcher = QAbstractEventDispatcher::instance())
-        dispatcher->wakeUp();
+    // Every open modal window closes with mrCancel, the preview's wait and any
+    // box or dialog end, innermost first, and then the run's own loop.
+    open_loops::endAll();
 }
 
 void TApplication::ProcessMessages()

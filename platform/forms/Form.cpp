@@ -6,8 +6,8 @@
 #include "FocusTracker.h"
 #include "LayoutReader.h"
 #include "ModalOwner.h"
+#include "platform/forms/EventLoops.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -381,22 +381,31 @@ int TForm::ShowModal()
         if (previous && previous->isVisible())
             previous->activateWindow();
     };
+    // The window's own loop runs until a modal result is set (SetModalResult,
+    // Close, a button with a modal result) or the run ends, which closes the
+    // window with mrCancel.
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    const OpenLoop open([this] { SetModalResult(m_modalResult == mrNone ? mrCancel : m_modalResult); });
+    std::exception_ptr hookError;
     try {
         Show();
-        const testing_hooks::ModalFormHandler &hook = testing_hooks::detail::modalFormHandler();
-        if (hook) {
-            hook(this);
-            // A test's handler acts and returns; what it leaves pending runs now,
-            // and a window it left open is closed as by its close box.
-            QCoreApplication::processEvents();
-            if (m_modalResult == mrNone)
-                m_modalResult = mrCancel;
+        if (m_modalResult == mrNone && !(Application && Application->Terminated())) {
+            // A test's handler acts from inside the loop, once the window shows.
+            if (const testing_hooks::ModalFormHandler &hook = testing_hooks::detail::modalFormHandler())
+                testing_hooks::detail::postIntoLoop(
+                    &loop, [this, hook] { hook(this); }, [this] { SetModalResult(mrCancel); }, hookError);
+            loop.exec(QEventLoop::DialogExec);
         }
-        while (m_modalResult == mrNone && !(Application && Application->Terminated()))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     } catch (...) {
+        m_modalLoop = nullptr;
         leave();
         throw;
+    }
+    m_modalLoop = nullptr;
+    if (hookError) {
+        leave();
+        std::rethrow_exception(hookError);
     }
     if (m_modalResult == mrNone)
         m_modalResult = mrCancel;
@@ -404,12 +413,18 @@ int TForm::ShowModal()
     return m_modalResult;
 }
 
+void TForm::SetModalResult(int result)
+{
+    m_modalResult = result;
+    // The loop returns once the handler that set the result returns to it.
+    if (result != mrNone && m_modalLoop)
+        m_modalLoop->exit();
+}
+
 void TForm::Close()
 {
     if (m_modal) {
-        m_modalResult = mrCancel;
-        if (auto *dispatcher = QAbstractEventDispatcher::instance())
-            dispatcher->wakeUp();
+        SetModalResult(mrCancel);
         return;
     }
     if (Application && Application->MainForm() == this) {

@@ -23,6 +23,7 @@
 #include <map>
 #include <typeinfo>
 
+class QEventLoop;
 class QIcon;
 class QMenuBar;
 class TMainMenu;
@@ -123,7 +124,8 @@ class TForm : public TWinControl, public TLayoutRoot {
     void Show();
     void Hide();
     int ModalResult() const { return m_modalResult; }
-    void SetModalResult(int result) { m_modalResult = result; }
+    // A result other than mrNone ends the modal loop once the running handler returns.
+    void SetModalResult(int result);
     bool Modal() const { return m_modal; }
     // The control that has, or last had, the focus on this window.
     TWinControl *ActiveControl() const { return m_activeControl; }
@@ -171,6 +173,7 @@ class TForm : public TWinControl, public TLayoutRoot {
     TBorderStyle m_borderStyle = bsSizeable;
     int m_borderIcons = biSystemMenu | biMinimize | biMaximize;
     int m_modalResult = mrNone;
+    QEventLoop *m_modalLoop = nullptr; // while ShowModal waits
     bool m_modal = false;
     bool m_shownOnce = false;
 };
@@ -204,8 +207,10 @@ class TApplication : public TComponent {
             throw;
         }
     }
-    // Shows the main window and dispatches messages until Terminate.
+    // Shows the main window and runs its event loop until Terminate.
     void Run();
+    // Ends the run, from any depth: every open modal window is closed with
+    // mrCancel and its loop ends, the preview's wait ends, then the run's loop.
     void Terminate();
     bool Terminated() const { return m_terminated; }
     void ProcessMessages();

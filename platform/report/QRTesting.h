@@ -1,5 +1,5 @@
 // Test hooks of the report pack: a clock for the date and time the pages print,
-// a call after every generated page, and a call in place of the preview's wait.
+// a call after every generated page, and a call from inside the preview's wait.
 #pragma once
 
 #include <QDateTime>
@@ -15,8 +15,8 @@ void SetReportClock(std::function<QDateTime()> clock);
 // generation (the preview window, or the printing progress window) and the
 // number of pages made so far.
 void SetReportPageHandler(std::function<void(QWidget *window, int pages)> handler);
-// When set, called once the preview's pages are generated, before its wait; the
-// preview waits only if the window is still open when the handler returns.
+// When set, called once from inside the preview's wait, when its pages are
+// generated; the wait goes on until the window closes or the run ends.
 void SetPreviewHandler(std::function<void(QRPreviewWindow &preview)> handler);
 } // namespace testing_hooks
 

@@ -1,6 +1,8 @@
 // The report component, its bands, its stored settings and its preview operation.
 #include "platform/report/QuickRpt.h"
 
+#include "platform/forms/DialogHooks.h"
+#include "platform/forms/EventLoops.h"
 #include "platform/forms/Forms.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/report/QRGenerator.h"
@@ -330,20 +332,25 @@ void TQuickRep::Preview()
     window->setGenerating(false);
     if (result == QRGenerator::Cancelled || window->closed() || applicationEnding())
         return;
-    if (const auto &hook = qr_hooks::previewHandler())
-        hook(*window);
-    if (!window->closed() && !applicationEnding())
-        waitForPreview();
+    waitForPreview();
 }
 
 void TQuickRep::waitForPreview()
 {
-    // The same wait as a modal window's: messages are dispatched until the preview
-    // closes or the application ends. Terminate wakes the dispatcher, so the wait
-    // ends however the end of the run was asked for (main window's close box, a
-    // menu command, a nested window), not only when the main window closes.
-    while (!m_preview->closed() && !applicationEnding())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The preview's own loop runs until the window closes or the run ends
+    // (Terminate ends every open wait, from whichever window asked for it).
+    QEventLoop loop;
+    const OpenLoop open([&loop] { loop.exit(); });
+    m_preview->onClosed = [&loop] { loop.exit(); };
+    // A test's handler acts from inside the wait.
+    std::exception_ptr hookError;
+    if (const auto &hook = qr_hooks::previewHandler())
+        testing_hooks::detail::postIntoLoop(
+            &loop, [this, hook] { hook(*m_preview); }, [&loop] { loop.exit(); }, hookError);
+    loop.exec();
+    m_preview->onClosed = nullptr;
+    if (hookError)
+        std::rethrow_exception(hookError);
 }
 
 void RegisterReportClasses()

@@ -105,7 +105,7 @@ TEST_F(AboutBox, NoControlTakesInput)
         EXPECT_EQ(label->widget()->focusPolicy(), Qt::NoFocus);
     }
     TWinControl *focused = Form3;
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         focused = form->ActiveControl();
         form->Close();
     });
@@ -392,7 +392,7 @@ TEST_F(AboutBox, ShowModalClosesAndHidesWithoutTouchingTheCycle)
     const std::array<int, 4> before = tops();
     bool shownModally = false;
     std::array<int, 4> whileShown{};
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         shownModally = form == Form3 && form->widget()->isVisible() && form->Modal();
         whileShown = tops();
         form->Close();
@@ -413,12 +413,12 @@ TEST_F(AboutBox, ShowModalClosesAndHidesWithoutTouchingTheCycle)
 
 TEST_F(AboutBox, SecondShowingFindsTheLinesWhereTheTicksMovedThem)
 {
-    testing_hooks::SetModalFormHandler([](TForm *form) { form->Close(); });
+    modal_test::SetModalFormAction([](TForm *form) { form->Close(); });
     Form3->ShowModal();
     const std::array<int, 4> afterFirst = tops();
     scroll(30);
     std::array<int, 4> whileShown{};
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         whileShown = tops();
         form->Close();
     });

@@ -2,6 +2,7 @@
 // the help window as start-up does and destroys them as the end of the run does.
 #pragma once
 
+#include "common/ModalActions.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/Random.h"

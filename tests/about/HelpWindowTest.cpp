@@ -124,7 +124,7 @@ class HelpWindow : public RunFixture {
     // Shows the window modally, runs `inside` in its modal loop, then closes it.
     void showModal(const std::function<void()> &inside = {})
     {
-        testing_hooks::SetModalFormHandler([inside](TForm *form) {
+        modal_test::SetModalFormAction([inside](TForm *form) {
             if (inside)
                 inside();
             form->Close();

@@ -3,6 +3,7 @@
 // label's size and colour, the memo's lines, the check box and the menu.
 #include "common/CaseNames.h"
 #include "common/ContextMenu.h"
+#include "common/ModalActions.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
@@ -116,7 +117,7 @@ class ControlsTest : public ::testing::Test {
 TEST_F(ControlsTest, AHiddenButtonClicksFromCodeAndSetsTheModalResult)
 {
     ASSERT_FALSE(ControlsForm->Button1->Visible());
-    testing_hooks::SetModalFormHandler([](TForm *) { ControlsForm->Button1->Click(); });
+    modal_test::SetModalFormAction([](TForm *) { ControlsForm->Button1->Click(); });
     EXPECT_EQ(ControlsForm->ShowModal(), mrOk);
     EXPECT_EQ(ControlsForm->log, QStringList{"button"});
     EXPECT_FALSE(ControlsForm->Button1->widget()->isVisible());

@@ -138,7 +138,7 @@ TEST_P(FormModalTest, EndsWithItsResultAndHidesTheWindow)
     Application->CreateForm(PlainForm);
     Application->CreateForm(FocusForm);
     bool shownModal = false;
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         shownModal = form == FocusForm && form->widget()->isVisible() && form->Modal() &&
                      form->widget()->windowModality() == Qt::ApplicationModal;
         GetParam().act(form);
@@ -156,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, FormModalTest,
     ::testing::Values(ModalCase{"Close", [](TForm *form) { form->Close(); }, mrCancel},
                       ModalCase{"CloseBox", [](TForm *form) { form->widget()->close(); }, mrCancel},
-                      ModalCase{"ModalResult", [](TForm *form) { form->SetModalResult(mrOk); }, mrOk},
-                      ModalCase{"LeftOpen", [](TForm *) {}, mrCancel}),
+                      ModalCase{"ModalResult", [](TForm *form) { form->SetModalResult(mrOk); }, mrOk}),
     [](const ::testing::TestParamInfo<ModalCase> &info) { return std::string(info.param.name); });
 
 TEST_F(FormTest, ShowModalOnAShowingWindowIsRefused)
@@ -175,7 +174,7 @@ TEST_F(FormTest, FocusGoesToTheFirstControlInTabOrderThenToTheLastFocused)
     // Tab order: the panel (no tab stop), the hidden button, Edit2, Edit1, Edit3.
     EXPECT_EQ(FocusForm->firstFocusable(), FocusForm->Edit2);
     TWinControl *firstShowing = nullptr, *secondShowing = nullptr;
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         activate(form);
         firstShowing = form->ActiveControl();
         EXPECT_TRUE(FocusForm->Edit2->Focused());
@@ -183,7 +182,7 @@ TEST_F(FormTest, FocusGoesToTheFirstControlInTabOrderThenToTheLastFocused)
         form->Close();
     });
     FocusForm->ShowModal();
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         activate(form);
         secondShowing = form->ActiveControl();
         EXPECT_TRUE(FocusForm->Edit3->Focused());
@@ -198,7 +197,7 @@ TEST_F(FormTest, FocusMovedByTheUserIsTheOneTheNextShowingRestores)
 {
     Application->CreateForm(PlainForm);
     Application->CreateForm(FocusForm);
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         activate(form);
         QTest::keyClick(FocusForm->Edit2->widget(), Qt::Key_Tab);
         QTest::keyClick(FocusForm->Edit1->widget(), Qt::Key_Tab);
@@ -208,7 +207,7 @@ TEST_F(FormTest, FocusMovedByTheUserIsTheOneTheNextShowingRestores)
     FocusForm->ShowModal();
     EXPECT_EQ(FocusForm->ActiveControl(), FocusForm->Edit3) << "hiding keeps the last focused control";
     bool refocused = false;
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         activate(form);
         refocused = FocusForm->Edit3->Focused() && form->ActiveControl() == FocusForm->Edit3;
         form->Close();
@@ -221,7 +220,7 @@ TEST_F(FormTest, NextShowingFindsTheWindowWhereAndAsTheUserLeftIt)
 {
     Application->CreateForm(PlainForm);
     Application->CreateForm(ProbeForm);
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         // The user drags the window elsewhere, gives it another size and types.
         form->widget()->move(300, 200);
         form->widget()->resize(900, 500);
@@ -233,7 +232,7 @@ TEST_F(FormTest, NextShowingFindsTheWindowWhereAndAsTheUserLeftIt)
     QPoint place;
     QSize size;
     QString text;
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         place = form->widget()->pos();
         size = form->widget()->size();
         text = ProbeForm->Edit1->Text();
@@ -261,7 +260,7 @@ TEST_F(FormTest, OtherWindowsTakeNoInputWhileAModalOneShows)
     QWindow *mainWindow = ProbeForm->widget()->windowHandle();
     ASSERT_NE(mainWindow, nullptr);
     QString typedWhileModal;
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         activate(form);
         EXPECT_EQ(QApplication::activeModalWidget(), form->widget());
         QTest::keyClick(mainWindow, Qt::Key_A);
@@ -306,7 +305,7 @@ TEST_F(FormTest, TabRunsTheExitStepAndAFailedOneKeepsTheFocus)
 {
     Application->CreateForm(PlainForm);
     Application->CreateForm(FocusForm);
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         activate(form);
         ASSERT_TRUE(FocusForm->Edit2->Focused());
         QTest::keyClick(FocusForm->Edit2->widget(), Qt::Key_Tab);
@@ -329,7 +328,7 @@ TEST_F(FormTest, SetFocusRunsTheExitStepFirstAndStopsWhenItRaises)
 {
     Application->CreateForm(PlainForm);
     Application->CreateForm(FocusForm);
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         activate(form);
         FocusForm->Edit1->SetFocus();
         EXPECT_EQ(FocusForm->Edit2->exits, 1);
@@ -353,7 +352,7 @@ TEST_F(FormTest, SetFocusOnAHiddenWindowChoosesItsActiveControl)
     EXPECT_THROW(FocusForm->Hidden->SetFocus(), EInvalidOperation);
     EXPECT_FALSE(FocusForm->Hidden->CanFocus());
     TWinControl *focused = nullptr;
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         activate(form);
         focused = FocusForm->Edit3->Focused() ? FocusForm->Edit3 : nullptr;
         form->Close();

@@ -3,6 +3,7 @@
 // step can fail, and an application whose message boxes are recorded, not shown.
 #pragma once
 
+#include "common/ModalActions.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Dialogs.h"

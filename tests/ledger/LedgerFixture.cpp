@@ -68,13 +68,15 @@ void LedgerRun::finish()
 
 void LedgerRun::inSearchWindow(const std::function<void()> &body, const std::function<void()> &pick)
 {
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         // Deliver the window's activation before acting in it; nothing waits.
         QCoreApplication::processEvents();
         if (form == Form2)
             body();
         else if (form == Form8 && pick)
             pick();
+        // What the body leaves open the user closes by its close box.
+        modal_test::CloseIfOpen(form);
     });
     event([] { Form1->N4Click(Form1->N4); });
     testing_hooks::SetModalFormHandler(nullptr);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/EngineFixture.h"
+#include "common/ModalActions.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 

@@ -8,8 +8,12 @@
 #include "about/Unit9.h"
 #include "ledger/Unit1.h"
 #include "ledger/Unit2.h"
+#include "ledger/Unit8.h"
 #include "platform/dbcontrols/Beep.h"
+#include "platform/report/QRPreview.h"
+#include "platform/report/QRTesting.h"
 #include "platform/rtl/SysUtils.h"
+#include "report/Unit4.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -21,6 +25,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -339,7 +345,7 @@ TEST_P(MainWindowWhileModal, GridAndMenuTakeNoInput)
     QApplication::activePopupWidget()->close();
 
     bool ran = false;
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         QCoreApplication::processEvents();
         if (form != GetParam().window())
             return;
@@ -357,6 +363,7 @@ TEST_P(MainWindowWhileModal, GridAndMenuTakeNoInput)
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         if (QApplication::activePopupWidget())
             QApplication::activePopupWidget()->close();
+        form->Close();
     });
     event(GetParam().open);
     testing_hooks::SetModalFormHandler(nullptr);
@@ -376,12 +383,70 @@ INSTANTIATE_TEST_SUITE_P(
         ModalCase{"HelpWindow", [] { Form1->N8Click(Form1->N8); }, []() -> TForm * { return Form9; }}),
     [](const ::testing::TestParamInfo<ModalCase> &info) { return std::string(info.param.label); });
 
+// A main-window command that leaves waits open: the search window with the pick
+// list opened from it, or the preview. The main window's Exit is then chosen
+// from inside the innermost wait.
+struct OpenWaitsCase {
+    const char *label;
+    void (*open)();
+    int loops; // the run's own included
+};
+
+class MainWindowExit : public LedgerRun, public ::testing::WithParamInterface<OpenWaitsCase> {};
+
+TEST_P(MainWindowExit, FromInsideTheInnermostWaitEndsEveryWaitAndTheRun)
+{
+    start({Item("Болт", 10, 3)});
+    QStringList log;
+    int loops = -1;
+    const auto exit = [&] {
+        loops = QThread::currentThread()->loopLevel();
+        event([] { Form1->N2Click(Form1->N2); });
+    };
+    // The windows are left open on purpose: only the end of the run closes them.
+    testing_hooks::SetModalFormHandler([&](TForm *form) {
+        if (form == Form2) {
+            event([] { Form2->N4Click(Form2->N4); });
+            log << "pick list returned";
+        } else {
+            exit();
+        }
+    });
+    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &) { exit(); });
+    QTimer::singleShot(0, [&] {
+        event(GetParam().open);
+        log << "command returned";
+    });
+    Application->Run();
+    testing_hooks::SetPreviewHandler(nullptr);
+    log << "run returned";
+    EXPECT_EQ(loops, GetParam().loops);
+    const QStringList expected = GetParam().loops == 3
+                                     ? QStringList{"pick list returned", "command returned", "run returned"}
+                                     : QStringList{"command returned", "run returned"};
+    EXPECT_EQ(log, expected);
+    EXPECT_TRUE(Application->Terminated());
+    for (TForm *form :
+         {static_cast<TForm *>(Form1), static_cast<TForm *>(Form2), static_cast<TForm *>(Form8)}) {
+        EXPECT_FALSE(form->Modal()) << form->Name().toStdString();
+        EXPECT_FALSE(form->widget()->isVisible()) << form->Name().toStdString();
+    }
+    EXPECT_EQ(Form4->QuickRep1->previewWindow(), nullptr);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, MainWindowExit,
+    ::testing::Values(OpenWaitsCase{"PickListInTheSearchWindow", [] { Form1->N4Click(Form1->N4); }, 3},
+                      OpenWaitsCase{"Preview", [] { Form1->N7Click(Form1->N7); }, 2}),
+    [](const ::testing::TestParamInfo<OpenWaitsCase> &info) { return std::string(info.param.label); });
+
 TEST_F(MainWindow, AltF4InAModalWindowClosesOnlyThatWindow)
 {
     start({Item("Болт", 10, 3)});
     Form1->Show();
     bool ran = false;
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         QCoreApplication::processEvents();
         ran = true;
         QTest::keyClick(form->widget()->windowHandle(), Qt::Key_F4, Qt::AltModifier);

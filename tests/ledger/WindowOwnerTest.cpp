@@ -48,11 +48,12 @@ TEST_P(ModalWindowOwner, BelongsToTheWindowThatOpenedIt)
     QCoreApplication::processEvents();
     const OwnerCase &c = GetParam();
     bool ran = false;
-    testing_hooks::SetModalFormHandler([&](TForm *form) {
+    modal_test::SetModalFormAction([&](TForm *form) {
         QCoreApplication::processEvents();
         if (form != c.window()) {
             ASSERT_EQ(form, Form2);
             Form2->N4Click(Form2->N4); // the pick list opens from the search window
+            Form2->Close();
             return;
         }
         ran = true;

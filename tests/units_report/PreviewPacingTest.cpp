@@ -35,7 +35,7 @@ TEST_P(PreviewPacing, PageCountFollowsAtABoundedRate)
         m_now = m_now.addMSecs(c.msPerPage);
     });
     QString finalLabel;
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
         finalLabel = preview.shownPageLabel();
         preview.close();
     });

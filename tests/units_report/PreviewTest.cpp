@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest-spi.h>
 
 namespace {
 
@@ -16,7 +19,7 @@ TEST_F(StockListRun, PreviewWindowIsTheStandardOne)
 {
     startWithItems(3);
     bool seen = false;
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
         seen = true;
         EXPECT_EQ(preview.windowTitle(), "Print Preview");
         EXPECT_TRUE(preview.isMaximized() || preview.windowState() & Qt::WindowMaximized);
@@ -37,7 +40,7 @@ TEST_F(StockListRun, SecondPrintCommandOpensNoSecondPreview)
 {
     startWithItems(30);
     int previews = 0;
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
         ++previews;
         const int pages = preview.pageCount();
         printCommand(); // nested, as from the main window's menu while the preview is open
@@ -63,7 +66,7 @@ TEST_F(StockListRun, FirstPageShowsBeforeTheRestAreMade)
         EXPECT_TRUE(preview->generating());
         shownAt.push_back(preview->currentPage());
     });
-    testing_hooks::SetPreviewHandler([](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([](QRPreviewWindow &preview) {
         EXPECT_FALSE(preview.generating());
         EXPECT_EQ(preview.pageCount(), 5);
         preview.close();
@@ -82,7 +85,7 @@ TEST_F(StockListRun, ClosingDuringGenerationCancelsTheRest)
         if (pages == 2)
             window->close();
     });
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &) { waited = true; });
+    modal_test::SetPreviewAction([&](QRPreviewWindow &) { waited = true; });
     printCommand();
     EXPECT_EQ(made, 2);
     EXPECT_FALSE(waited);
@@ -93,7 +96,7 @@ TEST_F(StockListRun, TemporaryPageFileLivesAsLongAsThePreview)
 {
     startWithItems(1000);
     QString fileName;
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
         fileName = preview.pageStore().tempFileName();
         EXPECT_LE(preview.pageStore().memoryBytes(), QRPageStore::MemoryLimit);
         EXPECT_TRUE(QFileInfo(fileName).fileName().startsWith("QRP"));
@@ -120,7 +123,7 @@ TEST_F(StockListRun, TemporaryPageFileIsAQrpFileInTheSystemsTemporaryFolder)
     };
     startWithItems(1000);
     QStringList whileOpen;
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
         whileOpen = files(); // seen from outside, without asking the store for its name
         preview.close();
     });
@@ -138,9 +141,44 @@ TEST_F(StockListRun, TemporaryPageFileIsAQrpFileInTheSystemsTemporaryFolder)
 TEST_F(StockListRun, ApplicationEndEndsThePreviewsWait)
 {
     startWithItems(3);
-    testing_hooks::SetPreviewHandler([](QRPreviewWindow &) { Application->Terminate(); });
+    modal_test::SetPreviewAction([](QRPreviewWindow &) { Application->Terminate(); });
     printCommand(); // returns although the window was never closed
     EXPECT_EQ(Form4->QuickRep1->previewWindow(), nullptr);
+}
+
+TEST_F(StockListRun, TheRunsEndEndsThePreviewsWaitAndThenTheRun)
+{
+    startWithItems(3);
+    int levelInside = -1;
+    bool openAtTheEnd = false, previewReturned = false;
+    // The action leaves the preview open: only the end of the run ends its wait.
+    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+        levelInside = QThread::currentThread()->loopLevel();
+        // The end comes from a later event, as from a menu command.
+        QTimer::singleShot(0, [&] {
+            openAtTheEnd = !preview.closed();
+            Application->Terminate();
+        });
+    });
+    QTimer::singleShot(0, [&] {
+        printCommand();
+        previewReturned = true;
+    });
+    Application->Run();
+    EXPECT_EQ(levelInside, 2) << "the run's loop and the preview's";
+    EXPECT_TRUE(openAtTheEnd);
+    EXPECT_TRUE(previewReturned);
+    EXPECT_EQ(Form4->QuickRep1->previewWindow(), nullptr);
+    EXPECT_FALSE(Form4->QuickRep1->busy());
+}
+
+TEST_F(StockListRun, AnActionThatLeavesThePreviewOpenFailsTheTestAndThePreviewCloses)
+{
+    startWithItems(3);
+    modal_test::SetPreviewAction([](QRPreviewWindow &) {});
+    EXPECT_NONFATAL_FAILURE(Form4->QuickRep1->Preview(), "the preview was left open");
+    EXPECT_EQ(Form4->QuickRep1->previewWindow(), nullptr);
+    EXPECT_FALSE(Form4->QuickRep1->busy());
 }
 
 TEST_F(StockListRun, PageFilesSaveAndRefuseDamage)
@@ -153,7 +191,7 @@ TEST_F(StockListRun, PageFilesSaveAndRefuseDamage)
         messages << request.text;
         return 0;
     });
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
         preview.saveToFile(saved);
         QFile in(saved);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -188,7 +226,7 @@ TEST_F(StockListRun, FailingReportQueryOpensNoPreview)
     start({{"Болт", 1, 0, 1.0, 0}});
     m_db.exec("ALTER TABLE zakaz DROP COLUMN Ostalos");
     bool previewed = false;
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
         previewed = true;
         preview.close();
     });

@@ -43,7 +43,7 @@ void pressKey(QWidget *target, int key)
 TEST_F(StockListRun, ZoomModesChangeTheView)
 {
     startWithItems(3);
-    testing_hooks::SetPreviewHandler([](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([](QRPreviewWindow &preview) {
         auto *scroll = preview.findChild<QScrollArea *>();
         ASSERT_NE(scroll, nullptr);
         QWidget *view = scroll->widget();
@@ -79,7 +79,7 @@ TEST_F(StockListRun, ZoomModesChangeTheView)
 TEST_F(StockListRun, PagingButtonsMoveAndShowThePageNumber)
 {
     startWithItems(100); // 23 + 24 * 3 + 5: five pages
-    testing_hooks::SetPreviewHandler([](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([](QRPreviewWindow &preview) {
         ASSERT_EQ(preview.pageCount(), 5);
         struct Step {
             const char *button;
@@ -117,7 +117,7 @@ TEST_F(StockListRun, CloseButtonAndEscCloseThePreviewAndDeleteItsPageFile)
     for (How how : {CloseButton, EscOnWindow, EscOnPageView}) {
         SCOPED_TRACE(how);
         QString fileName;
-        testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+        modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
             fileName = preview.pageStore().tempFileName();
             ASSERT_TRUE(QFile::exists(fileName));
             EXPECT_TRUE(QFileInfo(fileName).fileName().startsWith("QRP"));
@@ -142,7 +142,7 @@ TEST_F(StockListRun, TextsEndAtTheEdgeOfTheSheet)
     const QString name = QString(100, QChar(0x0428)); // 100 x "Ш": runs far past the paper's right edge
     start({{name, 12, 4, 9.5, std::nullopt}});
     bool looked = false;
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
         for (const char *zoom : {"Whole page", "100 %"}) {
             SCOPED_TRACE(zoom);
             preview.button(zoom)->click();
@@ -176,7 +176,7 @@ TEST_F(StockListRun, SavedPagesLoadBackAsTheSamePages)
     startWithItems(60);
     const QString saved = m_files.filePath("list.zrp");
     std::vector<QByteArray> before;
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
         before = pagesOf(preview);
         preview.saveToFile(saved);
         preview.close();
@@ -187,7 +187,7 @@ TEST_F(StockListRun, SavedPagesLoadBackAsTheSamePages)
     // A later preview of a changed table loads the saved pages in place of its own.
     m_db.exec("DELETE FROM zakaz WHERE \"№\" > 10");
     m_now = m_now.addDays(1);
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
         EXPECT_EQ(preview.pageCount(), 1);
         preview.loadFromFile(saved);
         EXPECT_EQ(pagesOf(preview), before);
@@ -211,7 +211,7 @@ TEST_F(StockListRun, DamagedPageFilesAreRefusedAndThePagesStay)
         messages << request.text;
         return 0;
     });
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
         preview.saveToFile(saved);
         QFile in(saved);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -265,7 +265,7 @@ TEST_F(StockListRun, EndOfTheRunEndsThePreviewsWait)
             startWithItems(1000);
         QString fileName;
         bool fallbackClosed = false;
-        testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+        modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
             fileName = preview.pageStore().tempFileName();
             QPointer<QRPreviewWindow> window(&preview);
             // Runs inside the preview's wait, as a command of the main window would.

@@ -86,7 +86,7 @@ TEST_F(PrinterQueueRun, APrintSendsOneJobAndCancelCancelsIt)
         const std::map<int, ipp_jstate_t> before = heldJobs();
         int dialogs = 0;
         testing_hooks::SetDialogHandler([&](QDialog &) { return ++dialogs, int(QDialog::Rejected); });
-        testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+        modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
             Form4->QuickRep1->printer().setPrinterName(HeldQueue);
             testing_hooks::SetReportPageHandler([&](QWidget *window, int pages) {
                 if (pages == c.cancelAtPage)

@@ -81,7 +81,7 @@ TEST_F(PrintingRun, PrintWithoutAPrinterOffersAPdfFileAndPrintsToIt)
         dialog.accept(); // the user takes what is offered
         return dialog.result();
     });
-    testing_hooks::SetPreviewHandler([](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([](QRPreviewWindow &preview) {
         preview.button("Print")->click();
         preview.close();
     });
@@ -101,7 +101,7 @@ TEST_F(PrintingRun, CancelledSetUpLeavesNoFileAndAsksAgain)
         offered << child<QLineEdit>(dialog, "filename")->text();
         return int(QDialog::Rejected);
     });
-    testing_hooks::SetPreviewHandler([](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([](QRPreviewWindow &preview) {
         preview.button("Printer setup")->click();
         preview.button("Print")->click(); // still no file: asks, and is cancelled again
         preview.close();
@@ -126,7 +126,7 @@ TEST_F(PrintingRun, SetUpChoiceStaysForLaterPreviewsAndPrints)
         dialog.accept();
         return dialog.result();
     });
-    testing_hooks::SetPreviewHandler([](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([](QRPreviewWindow &preview) {
         EXPECT_EQ(preview.pageCount(), 3);
         preview.button("Printer setup")->click();
         preview.close();
@@ -144,7 +144,7 @@ TEST_F(PrintingRun, SetUpChoiceStaysForLaterPreviewsAndPrints)
         ADD_FAILURE() << "asked again: " << dialog.windowTitle().toStdString();
         return int(QDialog::Rejected);
     });
-    testing_hooks::SetPreviewHandler([](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([](QRPreviewWindow &preview) {
         QRPageRecord first;
         ASSERT_TRUE(preview.pageRecord(1, first));
         EXPECT_EQ(first.paperWidth, 2970); // landscape sheet
@@ -178,7 +178,7 @@ TEST_F(PrintingRun, PrintGeneratesAgainFromTheQueryUnderTheProgressWindow)
             messages << request.text;
             return 0;
         });
-        testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+        modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
             Form4->QuickRep1->printer().setOutputFileName(pdf);
             // The preview keeps its pages; the printed list is read from the query again.
             m_db.exec("UPDATE zakaz SET Name = 'Шайба новая' WHERE \"№\" = 1");
@@ -228,7 +228,7 @@ TEST_F(PrintingRun, ProgressWindowBelongsToThePreviewAndShowsItsWholeCaption)
     startWithItems(30);
     const QString pdf = m_files.filePath("progress.pdf");
     bool seen = false;
-    testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+    modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
         Form4->QuickRep1->printer().setOutputFileName(pdf);
         testing_hooks::SetReportPageHandler([&](QWidget *window, int pages) {
             if (pages != 1)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/EngineFixture.h"
+#include "common/PreviewActions.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/report/QRPage.h"
@@ -68,7 +69,7 @@ class StockListRun : public ::testing::Test {
     std::vector<QRPageRecord> previewPages()
     {
         std::vector<QRPageRecord> pages;
-        testing_hooks::SetPreviewHandler([&pages](QRPreviewWindow &preview) {
+        modal_test::SetPreviewAction([&pages](QRPreviewWindow &preview) {
             for (int page = 1; page <= preview.pageCount(); ++page) {
                 QRPageRecord record;
                 EXPECT_TRUE(preview.pageRecord(page, record));
@@ -84,7 +85,7 @@ class StockListRun : public ::testing::Test {
     QStringList printedPages()
     {
         const QString pdf = m_files.filePath("list.pdf");
-        testing_hooks::SetPreviewHandler([&](QRPreviewWindow &preview) {
+        modal_test::SetPreviewAction([&](QRPreviewWindow &preview) {
             QPrinter &printer = Form4->QuickRep1->printer();
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
