@@ -21,13 +21,17 @@ bool PlatformApplication::notify(QObject *receiver, QEvent *event)
         // A box opened inside a paint would run its modal loop in the middle of
         // the window's repaint; it is shown once the paint is over instead. While
         // one is waiting, further paint errors (each repaint of a window whose
-        // paint keeps failing) add no more boxes.
+        // paint keeps failing) add no more boxes, nor do those that fail while
+        // the box is open over the window.
         if (!m_paintErrorPending) {
             m_paintErrorPending = true;
             QMetaObject::invokeMethod(
                 this,
                 [this, error] {
-                    m_paintErrorPending = false;
+                    const struct Shown {
+                        bool &pending;
+                        ~Shown() { pending = false; }
+                    } shown{m_paintErrorPending};
                     InvokeEvent([&error] { std::rethrow_exception(error); });
                 },
                 Qt::QueuedConnection);

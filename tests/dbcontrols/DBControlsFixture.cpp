@@ -110,7 +110,7 @@ void StockWindowTest::buildWindow()
     addField(ostalos, "Ostalos");
     table->OnCalcFields = [this](TDataSet *) {
         ++calcCount;
-        ostalos->SetAsInteger(vsego->AsInteger() - prodali->AsInteger());
+        ostalos->SetAsInteger(int(qint64(vsego->AsInteger()) - prodali->AsInteger()));
     };
 
     source = new TDataSource(form.get());

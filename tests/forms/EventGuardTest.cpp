@@ -215,6 +215,35 @@ TEST(EventGuard, APaintErrorIsShownAfterThePaintAndOnceWhileItWaits)
     testing_hooks::SetMessageBoxHandler(nullptr);
 }
 
+// While the box of a failed paint is open, the window beneath keeps repainting
+// (the box covers it, takes the activation, is moved) and keeps failing: those
+// repaints add no box of their own on top of the one the user is reading.
+TEST(EventGuard, RepaintsThatFailWhileThePaintBoxIsOpenAddNoSecondBox)
+{
+    PaintingWidget widget;
+    int shown = 0;
+    testing_hooks::SetMessageBoxHandler([&](const MessageBoxRequest &request) {
+        ++shown;
+        if (shown == 1) {
+            widget.repaint();
+            widget.repaint();
+        }
+        return request.defaultButton;
+    });
+    widget.resize(60, 40);
+    widget.show();
+    QApplication::processEvents();
+    widget.failing = true;
+    widget.repaint();
+    QApplication::processEvents();
+    widget.failing = false;
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(widget.failedPaints, 3);
+    EXPECT_EQ(shown, 1);
+    testing_hooks::SetMessageBoxHandler(nullptr);
+}
+
 // A platform control whose handler raises from a typed key: the key is spent
 // (not typed, not passed to the window), shown once, and the next key is typed.
 class KeyGuardTest : public AppFixture {};
