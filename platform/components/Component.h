@@ -160,6 +160,17 @@ class TComponent : public TObject {
     // parts of AComponent below TComponent are gone already: compare the pointer,
     // never call it. Overrides clear what points at AComponent, then call this.
     virtual void Notification(TComponent *AComponent, TOperation Operation);
+    // Points `pointer` at `value` and moves the free-notification link from the
+    // component it pointed at to the new one, so the pointer is cleared (in the
+    // override of Notification) whichever goes first.
+    template <class Target> void ReplaceLinked(Target *&pointer, Target *value)
+    {
+        if (pointer == value)
+            return;
+        RemoveFreeNotification(pointer);
+        pointer = value;
+        FreeNotification(pointer);
+    }
     // Frees the owned components, last created first. Derived destructors call it
     // first so that the owned components go while the owner is still whole.
     void DestroyComponents();

@@ -89,11 +89,7 @@ TQRDBText::TQRDBText(TComponent *Owner) : TQRCustomLabel(Owner) {}
 
 void TQRDBText::SetDataSet(TDataSet *dataSet)
 {
-    if (dataSet == m_dataSet)
-        return;
-    RemoveFreeNotification(m_dataSet);
-    m_dataSet = dataSet;
-    FreeNotification(m_dataSet);
+    ReplaceLinked(m_dataSet, dataSet);
 }
 
 void TQRDBText::Notification(TComponent *AComponent, TOperation Operation)

@@ -164,11 +164,7 @@ TQuickRep::~TQuickRep() = default;
 
 void TQuickRep::SetDataSet(TDataSet *dataSet)
 {
-    if (dataSet == m_dataSet)
-        return;
-    RemoveFreeNotification(m_dataSet);
-    m_dataSet = dataSet;
-    FreeNotification(m_dataSet);
+    ReplaceLinked(m_dataSet, dataSet);
 }
 
 void TQuickRep::Notification(TComponent *AComponent, TOperation Operation)
