@@ -190,17 +190,26 @@ class PaintingWidget : public QWidget {
     }
 };
 
-TEST(EventGuard, APaintErrorIsShownAfterThePaintAndOnceWhileItWaits)
-{
+// A shown widget whose paint fails on demand, with the boxes answered by the test.
+class PaintGuard : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        widget.resize(60, 40);
+        widget.show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { testing_hooks::SetMessageBoxHandler(nullptr); }
     PaintingWidget widget;
+};
+
+TEST_F(PaintGuard, APaintErrorIsShownAfterThePaintAndOnceWhileItWaits)
+{
     std::vector<bool> shownWhilePainting;
     testing_hooks::SetMessageBoxHandler([&](const MessageBoxRequest &request) {
         shownWhilePainting.push_back(widget.painting);
         return request.defaultButton;
     });
-    widget.resize(60, 40);
-    widget.show();
-    QApplication::processEvents();
     // Two repaints before the box's turn comes: both fail, and neither shows a
     // box from inside the paint.
     widget.failing = true;
@@ -212,15 +221,13 @@ TEST(EventGuard, APaintErrorIsShownAfterThePaintAndOnceWhileItWaits)
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(shownWhilePainting, std::vector<bool>{false});
-    testing_hooks::SetMessageBoxHandler(nullptr);
 }
 
 // While the box of a failed paint is open, the window beneath keeps repainting
 // (the box covers it, takes the activation, is moved) and keeps failing: those
 // repaints add no box of their own on top of the one the user is reading.
-TEST(EventGuard, RepaintsThatFailWhileThePaintBoxIsOpenAddNoSecondBox)
+TEST_F(PaintGuard, RepaintsThatFailWhileThePaintBoxIsOpenAddNoSecondBox)
 {
-    PaintingWidget widget;
     int shown = 0;
     testing_hooks::SetMessageBoxHandler([&](const MessageBoxRequest &request) {
         ++shown;
@@ -230,9 +237,6 @@ TEST(EventGuard, RepaintsThatFailWhileThePaintBoxIsOpenAddNoSecondBox)
         }
         return request.defaultButton;
     });
-    widget.resize(60, 40);
-    widget.show();
-    QApplication::processEvents();
     widget.failing = true;
     widget.repaint();
     QApplication::processEvents();
@@ -241,7 +245,6 @@ TEST(EventGuard, RepaintsThatFailWhileThePaintBoxIsOpenAddNoSecondBox)
     QApplication::processEvents();
     EXPECT_EQ(widget.failedPaints, 3);
     EXPECT_EQ(shown, 1);
-    testing_hooks::SetMessageBoxHandler(nullptr);
 }
 
 // A platform control whose handler raises from a typed key: the key is spent
