@@ -40,3 +40,12 @@ template <class T> class ApplicationScoped {
     };
     Holder *m_holder = nullptr;
 };
+
+// Runs `install` once for each application object, whose connections and filters
+// go with it; `done` remembers it for the running one.
+template <class Install> void OncePerApplication(ApplicationScoped<bool> &done, Install install)
+{
+    if (!QCoreApplication::instance() || std::exchange(done.get([] { return false; }), true))
+        return;
+    install();
+}

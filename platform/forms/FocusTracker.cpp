@@ -52,11 +52,9 @@ namespace FocusTracker {
 
 void ensureInstalled()
 {
-    // Once for each application object: the connection goes with it.
     static ApplicationScoped<bool> installed;
-    if (!qApp || std::exchange(installed.get([] { return false; }), true))
-        return;
-    QObject::connect(qApp, &QApplication::focusChanged, qApp, &focusChanged);
+    OncePerApplication(installed,
+                       [] { QObject::connect(qApp, &QApplication::focusChanged, qApp, &focusChanged); });
 }
 
 Suppress::Suppress()

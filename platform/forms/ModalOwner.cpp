@@ -68,11 +68,10 @@ namespace ModalActivation {
 
 void ensureInstalled()
 {
-    // Once for each application object: the connection goes with it.
     static ApplicationScoped<bool> installed;
-    if (!qApp || std::exchange(installed.get([] { return false; }), true))
-        return;
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, &focusWindowChanged);
+    OncePerApplication(installed, [] {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, &focusWindowChanged);
+    });
 }
 
 } // namespace ModalActivation
